@@ -13,6 +13,12 @@ else()
   set(VT_PCH_DIR ${CMAKE_CURRENT_LIST_DIR}/pch/small)
 endif()
 
+# Every target compiles its sources in batches, one compilation per batch of
+# eight: the headers they share are read once per batch instead of once per
+# file, which nearly halves the build. So names local to a file must differ
+# from those of the other files of its target.
+set(CMAKE_UNITY_BUILD ON)
+
 # AUTOMOC costs a target a generator step and a compiled file even when
 # nothing in it needs moc, which for most targets here is so: it stays on
 # only where a source, or the header beside it, declares a Qt meta-object.

@@ -14,6 +14,9 @@ TxLngManager *LangManager();
 // a blank before the text, bit 0 one after it.
 QString GetLangText(const QString &section, const QString &key, quint8 flags = 0);
 
+// The section of the texts that every window shares.
+inline const QString CommonTexts = QStringLiteral("Common");
+
 // The question asked before a deletion that is stored at once and that no
 // recycle bin keeps: `question`, then the language's warning that it cannot
 // be undone.

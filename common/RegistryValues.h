@@ -11,6 +11,9 @@
 // classes root has no meaning on this system: every call on it fails.
 enum class RegRoot { HKCU, HKLM, HKCR };
 
+// The client's own branch of the store.
+inline const QString DornaKey = QStringLiteral("Software\\Fenwald\\Dorna");
+
 // The failure of the calling thread's last registry call; empty after a call
 // that succeeded or that found no key.
 QString RegLastError();

@@ -8,7 +8,7 @@
 
 namespace {
 
-const QString lineBreak = QStringLiteral("\r\n");
+const QString crlf = QStringLiteral("\r\n");
 
 struct WordSpan
 {
@@ -175,9 +175,9 @@ QString WrapCRLF(const QString &text, quint8 flags)
 {
     QString result = text;
     if (flags & 2)
-        result.prepend(lineBreak);
+        result.prepend(crlf);
     if (flags & 1)
-        result.append(lineBreak);
+        result.append(crlf);
     return result;
 }
 
@@ -193,8 +193,8 @@ QString IndentText(const QString &text, int n)
     const QString blanks = Spaces(n);
     if (blanks.isEmpty())
         return text;
-    QString result = blanks + QString(text).replace(lineBreak, lineBreak + blanks);
-    if (result.endsWith(lineBreak + blanks))
+    QString result = blanks + QString(text).replace(crlf, crlf + blanks);
+    if (result.endsWith(crlf + blanks))
         result.chop(blanks.size());
     return result;
 }
@@ -203,7 +203,7 @@ QString IndentLines(const QStringList &lines, int n)
 {
     QString result;
     for (const QString &line : lines)
-        result += IndentText(line, n) + lineBreak;
+        result += IndentText(line, n) + crlf;
     return result;
 }
 

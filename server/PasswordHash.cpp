@@ -10,7 +10,7 @@
 
 namespace {
 
-void ensureSodium()
+void startSodium()
 {
     static const bool ready = sodium_init() >= 0;
     if (!ready)
@@ -58,7 +58,7 @@ QString hashPassword(const QString &password)
 
 QString hashPassword(const QString &password, PasswordHashCost cost)
 {
-    ensureSodium();
+    startSodium();
     const bool least = cost == PasswordHashCost::Least;
     const quint64 opsLimit = least ? crypto_pwhash_OPSLIMIT_MIN : crypto_pwhash_OPSLIMIT_INTERACTIVE;
     const size_t memLimit = least ? crypto_pwhash_MEMLIMIT_MIN : crypto_pwhash_MEMLIMIT_INTERACTIVE;
@@ -75,7 +75,7 @@ bool verifyPassword(const QString &storedHash, const QString &password)
 {
     if (storedHash.isEmpty())
         return password.isEmpty();
-    ensureSodium();
+    startSodium();
     const QByteArray hash = storedHash.toLatin1();
     const QByteArray utf8 = password.toUtf8();
     const HashTurn turn;

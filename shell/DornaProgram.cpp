@@ -34,8 +34,6 @@ namespace {
 bool programTrace = false;
 const int ProgramUnit = RegisterUnit(QStringLiteral("Velto_Dorna"), programTrace, QStringLiteral("program body"));
 
-const QString DornaKey = QStringLiteral("Software\\Fenwald\\Dorna");
-
 // Before the main window exists the program speaks in plain boxes of the system.
 void showSystemBox(const QString &caption, const QString &text)
 {

@@ -5,7 +5,6 @@
 
 namespace {
 
-const QString DornaKey = QStringLiteral("Software\\Fenwald\\Dorna");
 const QString ViewTypeValue = QStringLiteral("ViewType");
 const QString CurrNodeValue = QStringLiteral("CurrNode");
 

@@ -47,7 +47,6 @@ bool loginTrace = false;
 const int LoginUnit = RegisterUnit(QStringLiteral("Login"), loginTrace, QStringLiteral("login dialog"));
 
 const QString LoginSection = QStringLiteral("frmLogin");
-const QString Common = QStringLiteral("Common");
 // The id of the server's default database in the list.
 constexpr int DefaultDBID = -1;
 constexpr int MaxPasswordLength = 24;
@@ -395,7 +394,7 @@ void TfrmLogin::loadRemembered()
     edHost->setCurrentIndex(edHost->findText(remembered.defaultHost, Qt::MatchFixedString));
     if (edHost->currentIndex() < 0)
         edHost->setEditText(QString());
-    cbDB->addItem(GetLangText(Common, QStringLiteral("DefaultDB")), -1);
+    cbDB->addItem(GetLangText(CommonTexts, QStringLiteral("DefaultDB")), -1);
     if (remembered.dbid != -1 && !remembered.dbName.isEmpty())
         cbDB->addItem(remembered.dbName, remembered.dbid);
     cbDB->setCurrentIndex(cbDB->count() - 1);
@@ -437,12 +436,12 @@ void TfrmLogin::SetCaptions()
     btnDBWiz->setToolTip(loginText("NewDB"));
     gbMain->setCaption(u' ' + loginText("UserAuth") + u' ');
     chbSingleMode->setText(loginText("SingleMode"));
-    aHelp->setText(GetLangText(Common, QStringLiteral("Help")));
+    aHelp->setText(GetLangText(CommonTexts, QStringLiteral("Help")));
     aHelp->setToolTip(aHelp->text());
-    btnOK->setText(GetLangText(Common, QStringLiteral("OK")));
-    btnCancel->setText(GetLangText(Common, QStringLiteral("Cancel")));
-    btnParams->setText(panParams->isHidden() ? GetLangText(Common, QStringLiteral("Params")) + QStringLiteral(" >>")
-                                             : QStringLiteral("<< ") + GetLangText(Common, QStringLiteral("Params")));
+    btnOK->setText(GetLangText(CommonTexts, QStringLiteral("OK")));
+    btnCancel->setText(GetLangText(CommonTexts, QStringLiteral("Cancel")));
+    btnParams->setText(panParams->isHidden() ? GetLangText(CommonTexts, QStringLiteral("Params")) + QStringLiteral(" >>")
+                                             : QStringLiteral("<< ") + GetLangText(CommonTexts, QStringLiteral("Params")));
     const auto grids = {static_cast<QGridLayout *>(gbMain->layout()), static_cast<QGridLayout *>(panParams->layout())};
     alignColumn(grids, 0);
     alignColumn(grids, 2);
@@ -545,7 +544,7 @@ void TfrmLogin::cbDBPropertiesInitPopup()
         const std::unique_ptr<TdnClientDataSet> databases = OpenProvider(m_connection, QStringLiteral("pSysDB_List"));
         cbDB->clear();
         if (!databases->isEmpty())
-            cbDB->addItem(GetLangText(Common, QStringLiteral("DefaultDB")), -1);
+            cbDB->addItem(GetLangText(CommonTexts, QStringLiteral("DefaultDB")), -1);
         for (databases->first(); !databases->eof(); databases->next())
             cbDB->addItem(databases->fieldByName(u"desc")->asString(), databases->fieldByName(u"dbid")->asInteger());
         m_dbListLoaded = true;

@@ -12,10 +12,9 @@
 
 namespace {
 
-const QString DornaKey = QStringLiteral("Software\\Fenwald\\Dorna");
 const QString AgreedValue = QStringLiteral("MakerWeb");
 const QString LatestVersionValue = QStringLiteral("dvphpLatestVer");
-const QString LoginSection = QStringLiteral("frmLogin");
+const QString MakerWebLoginSection = QStringLiteral("frmLogin");
 constexpr int ReadTimeoutMs = 5000;
 
 QString validVersion(const QString &text)
@@ -109,9 +108,9 @@ void ReportUsageAndCheckUpdates(int runCount, QNetworkAccessManager *transport)
     const QString body = QStringLiteral("op=rep\r\nrc=%1\r\nversion=%2").arg(runCount).arg(ClientVersionFull());
     QString answer;
     {
-        ProgressScope shown(GetLangText(LoginSection, QStringLiteral("gettingwebinfo"), 1) + host,
+        ProgressScope shown(GetLangText(MakerWebLoginSection, QStringLiteral("gettingwebinfo"), 1) + host,
                             ProgressScope::Uncounted);
-        shown.step(GetLangText(LoginSection, QStringLiteral("pleasewait")));
+        shown.step(GetLangText(MakerWebLoginSection, QStringLiteral("pleasewait")));
         if (!HttpRequest(QStringLiteral("/dv.php"), body, {}, ReadTimeoutMs, answer, transport))
             answer.clear();
     }

@@ -36,7 +36,6 @@ constexpr int TraceEntries = 1000;
 // The trace shows from this debug level on.
 constexpr int TraceDebugLevelShown = 10;
 
-const QString Common = QStringLiteral("Common");
 const QString CrLf = QStringLiteral("\r\n");
 
 QIcon pictureOf(int index)
@@ -220,7 +219,7 @@ void TfrmMessageDlg::SetCaptions()
     TfrmBaseSkin::SetCaptions();
     setWindowTitle(GetBrandTitle());
     const auto caption = [](QPushButton *button, const char *key) {
-        button->setText(GetLangText(Common, QLatin1StringView(key)));
+        button->setText(GetLangText(CommonTexts, QLatin1StringView(key)));
     };
     caption(btnOK, "OK");
     caption(btnYes, "Yes");
@@ -228,12 +227,12 @@ void TfrmMessageDlg::SetCaptions()
     caption(btnYesForAll, "YesForAll");
     caption(btnNo, "No");
     caption(btnCancel, "Cancel");
-    btnCopy->setToolTip(GetLangText(Common, QStringLiteral("CopyErrToClipboard")));
-    const QString sendHint = GetLangText(Common, QStringLiteral("SendErrMessage"));
+    btnCopy->setToolTip(GetLangText(CommonTexts, QStringLiteral("CopyErrToClipboard")));
+    const QString sendHint = GetLangText(CommonTexts, QStringLiteral("SendErrMessage"));
     btnSendErrMsg->setToolTip(sendHint);
     btnBigSend->setToolTip(sendHint);
-    btnBigSend->setText(GetLangText(Common, QStringLiteral("SendErrMsgShort")));
-    chbDontShow->setText(GetLangText(Common, QStringLiteral("DontShowInFuture")));
+    btnBigSend->setText(GetLangText(CommonTexts, QStringLiteral("SendErrMsgShort")));
+    chbDontShow->setText(GetLangText(CommonTexts, QStringLiteral("DontShowInFuture")));
 }
 
 void TfrmMessageDlg::reject()

@@ -12,11 +12,11 @@
 
 namespace {
 
-const QString LoginSection = QStringLiteral("frmLogin");
+const QString PasswordDialogLoginSection = QStringLiteral("frmLogin");
 
-QString loginText(const char *key)
+QString passwordLoginText(const char *key)
 {
-    return GetLangText(LoginSection, QLatin1StringView(key));
+    return GetLangText(PasswordDialogLoginSection, QLatin1StringView(key));
 }
 
 QLineEdit *passwordEdit(QWidget *parent, const char *name)
@@ -81,15 +81,15 @@ void PasswordDialog::SetCaptions()
 {
     TfrmBaseIntfDlg::SetCaptions();
     if (m_purpose == NewPassword) {
-        setWindowTitle(loginText("NewPassTitle"));
-        lText->setText(loginText("NewPassText").arg(m_userLogin));
+        setWindowTitle(passwordLoginText("NewPassTitle"));
+        lText->setText(passwordLoginText("NewPassText").arg(m_userLogin));
     } else {
-        setWindowTitle(loginText("Title"));
-        lText->setText(m_question + u'\n' + loginText("User") + QStringLiteral(": ") + m_userLogin);
+        setWindowTitle(passwordLoginText("Title"));
+        lText->setText(m_question + u'\n' + passwordLoginText("User") + QStringLiteral(": ") + m_userLogin);
     }
-    lPass->setText(loginText("Pass") + u':');
-    lConfirm->setText(loginText("NewPassAgain") + u':');
-    lMismatch->setText(loginText("NewPassMismatch"));
+    lPass->setText(passwordLoginText("Pass") + u':');
+    lConfirm->setText(passwordLoginText("NewPassAgain") + u':');
+    lMismatch->setText(passwordLoginText("NewPassMismatch"));
     adjustSize();
 }
 

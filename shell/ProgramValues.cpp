@@ -8,8 +8,6 @@
 
 namespace {
 
-const QString DornaKey = QStringLiteral("Software\\Fenwald\\Dorna");
-
 struct ProgramValues
 {
     QString clientPath;

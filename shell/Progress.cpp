@@ -20,8 +20,6 @@ constexpr int AnimationIntervalMs = 60;
 constexpr int AnimationFrames = 30;
 constexpr int FormWidth = 511;
 
-const QString Common = QStringLiteral("Common");
-
 // Sheets flying from one folder to another while the work runs.
 class CopyAnimation : public QFrame
 {
@@ -256,9 +254,9 @@ void TfrmProgress::StepDetail()
 void TfrmProgress::SetCaptions()
 {
     TfrmBaseSkin::SetCaptions();
-    butOK->setText(GetLangText(Common, QStringLiteral("OK")));
-    butSkip->setText(GetLangText(Common, QStringLiteral("Skip")));
-    butCancel->setText(GetLangText(Common, QStringLiteral("Cancel")));
+    butOK->setText(GetLangText(CommonTexts, QStringLiteral("OK")));
+    butSkip->setText(GetLangText(CommonTexts, QStringLiteral("Skip")));
+    butCancel->setText(GetLangText(CommonTexts, QStringLiteral("Cancel")));
 }
 
 void TfrmProgress::reject() {}

@@ -19,7 +19,7 @@ const QString SecurityScript = QStringLiteral("/usr/share/firebird/3.0/security.
 const QStringList InstalledParts{QStringLiteral("plugins"), QStringLiteral("intl"), QStringLiteral("UDF"),
                                  QStringLiteral("lib"), QStringLiteral("firebird.msg"), QStringLiteral("plugins.conf")};
 
-[[noreturn]] void fail(const QString &message)
+[[noreturn]] void failToStart(const QString &message)
 {
     throw std::runtime_error(message.toStdString());
 }
@@ -40,7 +40,7 @@ quint16 freePort()
 {
     QTcpServer probe;
     if (!probe.listen(QHostAddress::LocalHost, 0))
-        fail(QStringLiteral("no free port: %1").arg(probe.errorString()));
+        failToStart(QStringLiteral("no free port: %1").arg(probe.errorString()));
     return probe.serverPort();
 }
 
@@ -63,9 +63,9 @@ bool FirebirdServer::isInstalled()
 FirebirdServer::FirebirdServer() : m_port(freePort()), m_password(madePassword())
 {
     if (!m_root.isValid())
-        fail(QStringLiteral("cannot create a temporary folder"));
+        failToStart(QStringLiteral("cannot create a temporary folder"));
     if (!isInstalled())
-        fail(QStringLiteral("the Firebird server is not installed (package firebird3.0-server)"));
+        failToStart(QStringLiteral("the Firebird server is not installed (package firebird3.0-server)"));
     writeConfiguration();
     createSecurityDatabase();
     m_process.setProgram(ServerProgram);
@@ -74,7 +74,7 @@ FirebirdServer::FirebirdServer() : m_port(freePort()), m_password(madePassword()
     EndWithTest(m_process);
     m_process.start();
     if (!m_process.waitForStarted(10000))
-        fail(QStringLiteral("cannot start %1: %2").arg(ServerProgram, m_process.errorString()));
+        failToStart(QStringLiteral("cannot start %1: %2").arg(ServerProgram, m_process.errorString()));
     waitUntilListening();
 }
 
@@ -105,11 +105,11 @@ void FirebirdServer::writeConfiguration()
     const QDir installed(installationFolder());
     for (const QString &part : InstalledParts) {
         if (!QFile::link(installed.filePath(part), root.filePath(part)))
-            fail(QStringLiteral("cannot link %1 into %2").arg(installed.filePath(part), root.path()));
+            failToStart(QStringLiteral("cannot link %1 into %2").arg(installed.filePath(part), root.path()));
     }
     QFile configuration(root.filePath(QStringLiteral("firebird.conf")));
     if (!configuration.open(QIODevice::WriteOnly))
-        fail(QStringLiteral("cannot write %1").arg(configuration.fileName()));
+        failToStart(QStringLiteral("cannot write %1").arg(configuration.fileName()));
     configuration.write(QStringLiteral("RemoteServicePort = %1\n"
                                        "RemoteBindAddress = 127.0.0.1\n"
                                        "SecurityDatabase = %2\n"
@@ -120,7 +120,7 @@ void FirebirdServer::writeConfiguration()
                             .toUtf8());
     QFile databases(root.filePath(QStringLiteral("databases.conf")));
     if (!databases.open(QIODevice::WriteOnly))
-        fail(QStringLiteral("cannot write %1").arg(databases.fileName()));
+        failToStart(QStringLiteral("cannot write %1").arg(databases.fileName()));
 }
 
 // An empty security database with the server's own tables and the
@@ -141,11 +141,11 @@ void FirebirdServer::runIsql(const QStringList &arguments, const QByteArray &inp
     isql.setProcessChannelMode(QProcess::MergedChannels);
     isql.start(IsqlProgram, arguments);
     if (!isql.waitForStarted(10000))
-        fail(QStringLiteral("cannot start %1: %2").arg(IsqlProgram, isql.errorString()));
+        failToStart(QStringLiteral("cannot start %1: %2").arg(IsqlProgram, isql.errorString()));
     isql.write(input);
     isql.closeWriteChannel();
     if (!isql.waitForFinished(60000) || isql.exitStatus() != QProcess::NormalExit || isql.exitCode() != 0)
-        fail(QStringLiteral("%1 %2 failed: %3")
+        failToStart(QStringLiteral("%1 %2 failed: %3")
                  .arg(IsqlProgram, arguments.join(u' '), QString::fromLocal8Bit(isql.readAll())));
 }
 
@@ -167,8 +167,8 @@ void FirebirdServer::waitUntilListening()
         if (probe.waitForConnected(500))
             return;
         if (m_process.state() != QProcess::Running)
-            fail(QStringLiteral("the Firebird server ended at its start (exit code %1)").arg(m_process.exitCode()));
+            failToStart(QStringLiteral("the Firebird server ended at its start (exit code %1)").arg(m_process.exitCode()));
         QThread::msleep(100);
     }
-    fail(QStringLiteral("the Firebird server did not listen on port %1").arg(m_port));
+    failToStart(QStringLiteral("the Firebird server did not listen on port %1").arg(m_port));
 }

@@ -12,7 +12,7 @@
 
 namespace {
 
-const QString Section = QStringLiteral("fmUserGroups");
+const QString UserGroupsSection = QStringLiteral("fmUserGroups");
 
 } // namespace
 
@@ -37,19 +37,19 @@ void TfmUserGroups::DoOpen(const QVariant &param)
 
 void TfmUserGroups::DoDelete()
 {
-    if (ShowMessageDlg(GetLangText(Section, QStringLiteral("DelConfirm")), mdkWarning, mdbYes | mdbNo) == mrYes) {
+    if (ShowMessageDlg(GetLangText(UserGroupsSection, QStringLiteral("DelConfirm")), mdkWarning, mdbYes | mdbNo) == mrYes) {
         try {
             const int id = GetIDForUpdate();
             const std::optional<TableKey> table = RecordTable();
             RunInTransaction(Connection(), [&] {
                 if (!table || !DeleteData(Connection(), table->table, id))
-                    throw std::runtime_error(GetLangText(Section, QStringLiteral("DeleteError")).toStdString());
+                    throw std::runtime_error(GetLangText(UserGroupsSection, QStringLiteral("DeleteError")).toStdString());
             });
             LocateAfterDel();
             DoRefresh(0, 0);
             UpdateActionList();
         } catch (const std::exception &e) {
-            ShowMessageDlg(GetLangText(Section, QStringLiteral("NoDelete")) + u'\n' + QString::fromUtf8(e.what()),
+            ShowMessageDlg(GetLangText(UserGroupsSection, QStringLiteral("NoDelete")) + u'\n' + QString::fromUtf8(e.what()),
                            mdkError, mdbOk);
         }
     }
@@ -58,8 +58,8 @@ void TfmUserGroups::DoDelete()
 
 void TfmUserGroups::SetCaptions()
 {
-    setWindowTitle(GetLangText(Section, QStringLiteral("Title")));
-    grdMain->setColumnCaption(QStringLiteral("colName"), GetLangText(Section, QStringLiteral("Name")));
+    setWindowTitle(GetLangText(UserGroupsSection, QStringLiteral("Title")));
+    grdMain->setColumnCaption(QStringLiteral("colName"), GetLangText(UserGroupsSection, QStringLiteral("Name")));
     TfmBaseRef::SetCaptions();
 }
 

@@ -14,7 +14,7 @@
 
 namespace {
 
-const QString Section = QStringLiteral("fmUserMonitor");
+const QString UserMonitorSection = QStringLiteral("fmUserMonitor");
 
 // The function and interval columns show words, though they hold numbers.
 class LeftAlignedDelegate : public GridItemDelegate
@@ -109,7 +109,7 @@ void TfmUserMonitor::readFunctionNames()
 
 QString TfmUserMonitor::functionName(const QVariant &funid) const
 {
-    const QString system = GetLangText(Section, QStringLiteral("System"));
+    const QString system = GetLangText(UserMonitorSection, QStringLiteral("System"));
     bool isNumber = false;
     const int id = funid.toString().toInt(&isNumber);
     if (funid.isNull() || !isNumber || id == 0 || !m_functionNames)
@@ -121,10 +121,10 @@ QString TfmUserMonitor::functionName(const QVariant &funid) const
 // The function names follow the interface language.
 void TfmUserMonitor::SetCaptions()
 {
-    setWindowTitle(GetLangText(Section, QStringLiteral("Title")));
+    setWindowTitle(GetLangText(UserMonitorSection, QStringLiteral("Title")));
     for (const char *column : {"Login", "FullName", "Function", "Interval"})
         grdMain->setColumnCaption(QStringLiteral("col") + QLatin1StringView(column),
-                                  GetLangText(Section, QLatin1StringView(column)));
+                                  GetLangText(UserMonitorSection, QLatin1StringView(column)));
     runReporting([this] { readFunctionNames(); });
     TfmBaseRef::SetCaptions();
 }

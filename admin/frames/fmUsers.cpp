@@ -20,11 +20,11 @@
 
 namespace {
 
-const QString Section = QStringLiteral("fmUsers");
+const QString UsersListSection = QStringLiteral("fmUsers");
 
 QString text(const QString &key)
 {
-    return GetLangText(Section, key);
+    return GetLangText(UsersListSection, key);
 }
 
 // The administrator's row is written in grey unless it is selected.

@@ -51,7 +51,6 @@
 
 namespace {
 
-const QString Common = QStringLiteral("Common");
 const QString DefaultSection = QStringLiteral("fmMaterials");
 constexpr int PageRole = Qt::UserRole + 1;
 constexpr int NodeKindRole = Qt::UserRole + 2;
@@ -1105,7 +1104,7 @@ QString TfrmEditMaterials::priceRuleText(int row) const
     const TDataSet::RowReader reader(*mdPrices, row);
     const auto value = [this](QStringView name) { return mdPrices->fieldByName(name); };
     const QString number = QString::number(value(u"OnValue")->asFloat(), 'f', 2);
-    const QString notAllowed = GetLangText(Common, QStringLiteral("NA"));
+    const QString notAllowed = GetLangText(CommonTexts, QStringLiteral("NA"));
     const bool showPrices = Profile().ShowPrices;
     switch (value(u"ExtraType")->asInteger()) {
     case petFixed:

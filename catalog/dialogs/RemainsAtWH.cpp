@@ -16,7 +16,7 @@
 
 namespace {
 
-QString text(const char *key)
+QString remainsText(const char *key)
 {
     return GetLangText(QStringLiteral("fmWMat"), QString::fromLatin1(key));
 }
@@ -76,14 +76,14 @@ TfrmRemainsAtWH::~TfrmRemainsAtWH() = default;
 void TfrmRemainsAtWH::SetCaptions()
 {
     TBaseDlg::SetCaptions();
-    setWindowTitle(text("MatsAtWH"));
+    setWindowTitle(remainsText("MatsAtWH"));
     aOK->setText(GetLangText(QStringLiteral("Common"), QStringLiteral("Select")));
-    aSelectWH->setText(text("SelectWH"));
-    panNoMatAtWH->setText(text("NoMatAtWH"));
-    grdWHouse->setColumnCaption(QStringLiteral("colName"), text("Title"));
-    grdWHouse->setColumnCaption(QStringLiteral("colRemain"), text("AllRemain"));
-    grdWHouse->setColumnCaption(QStringLiteral("colFree"), text("Free"));
-    grdWHouse->setColumnCaption(QStringLiteral("colReserved"), text("Reserved"));
+    aSelectWH->setText(remainsText("SelectWH"));
+    panNoMatAtWH->setText(remainsText("NoMatAtWH"));
+    grdWHouse->setColumnCaption(QStringLiteral("colName"), remainsText("Title"));
+    grdWHouse->setColumnCaption(QStringLiteral("colRemain"), remainsText("AllRemain"));
+    grdWHouse->setColumnCaption(QStringLiteral("colFree"), remainsText("Free"));
+    grdWHouse->setColumnCaption(QStringLiteral("colReserved"), remainsText("Reserved"));
 }
 
 void TfrmRemainsAtWH::setid(int id)

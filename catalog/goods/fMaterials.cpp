@@ -43,7 +43,6 @@ bool goodsTrace = false;
 const int GoodsUnit = RegisterUnit(QStringLiteral("fMaterials"), goodsTrace, QStringLiteral("the goods list"));
 
 const QString Section = QStringLiteral("fmMaterials");
-const QString Common = QStringLiteral("Common");
 const QString KeyField = QStringLiteral("MATID");
 const QString ListProvider = QStringLiteral("pMaterials_ListEx");
 const QString WebCatalogProvider = QStringLiteral("pMaterials_list");
@@ -66,7 +65,7 @@ QString lang(const QString &key)
 
 QString commonText(const QString &key)
 {
-    return GetLangText(Common, key);
+    return GetLangText(CommonTexts, key);
 }
 
 } // namespace

@@ -39,17 +39,16 @@
 
 namespace {
 
-const QString Section = QStringLiteral("fmMaterials");
-const QString Common = QStringLiteral("Common");
+const QString MaterialsDetailsSection = QStringLiteral("fmMaterials");
 const QString PriceColumnsKey = QStringLiteral("Software\\Fenwald\\Dorna\\fmMaterials\\");
 const char *const StaleMark = "stale";
 
-QString lang(const QString &key)
+QString detailsText(const QString &key)
 {
-    return GetLangText(Section, key);
+    return GetLangText(MaterialsDetailsSection, key);
 }
 
-QString lang(const QString &section, const QString &key)
+QString detailsText(const QString &section, const QString &key)
 {
     return GetLangText(section, key);
 }
@@ -246,12 +245,12 @@ void TfmMaterials::createAnalogueMenu()
 
 void TfmMaterials::setDetailCaptions()
 {
-    pcMain->setTabText(pcMain->indexOf(tsMain), lang(QStringLiteral("MainInfoEx")));
-    pcMain->setTabText(pcMain->indexOf(tsAddInfo), lang(QStringLiteral("AddInfoEx")));
-    pcMain->setTabText(pcMain->indexOf(tsPrice), lang(QStringLiteral("PageCena")));
-    pcMain->setTabText(pcMain->indexOf(tsMC), lang(QStringLiteral("MatChange")));
-    pcMain->setTabText(pcMain->indexOf(tsNotes), lang(QStringLiteral("Notes")) + u' ');
-    pcMain->setTabText(pcMain->indexOf(tsAdd), u' ' + lang(QStringLiteral("MatList")) + u' ');
+    pcMain->setTabText(pcMain->indexOf(tsMain), detailsText(QStringLiteral("MainInfoEx")));
+    pcMain->setTabText(pcMain->indexOf(tsAddInfo), detailsText(QStringLiteral("AddInfoEx")));
+    pcMain->setTabText(pcMain->indexOf(tsPrice), detailsText(QStringLiteral("PageCena")));
+    pcMain->setTabText(pcMain->indexOf(tsMC), detailsText(QStringLiteral("MatChange")));
+    pcMain->setTabText(pcMain->indexOf(tsNotes), detailsText(QStringLiteral("Notes")) + u' ');
+    pcMain->setTabText(pcMain->indexOf(tsAdd), u' ' + detailsText(QStringLiteral("MatList")) + u' ');
     const QList<std::pair<QString, const char *>> rows{
         {QStringLiteral("irName"), "Name"},         {QStringLiteral("irArtikul"), "Artikul"},
         {QStringLiteral("irMeasure"), "Measure"},   {QStringLiteral("irMatGroup"), "MatGroup"},
@@ -261,25 +260,25 @@ void TfmMaterials::setDetailCaptions()
         {QStringLiteral("irWeight"), "Weight"},     {QStringLiteral("irSize"), "Size"}};
     for (const auto &[row, key] : rows) {
         QTableWidget &details = MainRows.contains(row) ? *inspMain : *inspAddInfo;
-        SetDetailsText(details, row, lang(QLatin1StringView(key)), 0);
+        SetDetailsText(details, row, detailsText(QLatin1StringView(key)), 0);
     }
-    grdPrices->setColumnCaption(QStringLiteral("colPTypeName"), lang(QStringLiteral("Name")));
-    grdPrices->setColumnCaption(QStringLiteral("colPType"), lang(QStringLiteral("PriceKind")));
-    grdPrices->setColumnCaption(QStringLiteral("colPTypeExtra"), lang(QStringLiteral("PriceValue")));
-    grdMC->setColumnCaption(QStringLiteral("colMCMatName"), lang(QStringLiteral("MCName")));
-    grdMC->setColumnCaption(QStringLiteral("colMCArtikul"), lang(QStringLiteral("Artikul")));
-    grdMC->setColumnCaption(QStringLiteral("colMCBarCode"), lang(QStringLiteral("BarCode")));
-    grdMC->setColumnCaption(QStringLiteral("colMCGrpName"), lang(QStringLiteral("MatGroup")));
-    grdMC->setColumnCaption(QStringLiteral("colMCProducer"), lang(QStringLiteral("Producer")));
-    grdMC->setColumnCaption(QStringLiteral("colMCCountry"), lang(QStringLiteral("Country")));
-    grdMC->setColumnCaption(QStringLiteral("colMCMsrName"), lang(QStringLiteral("Measure")));
-    grdMC->setColumnCaption(QStringLiteral("colMCNotes"), lang(QStringLiteral("Notes")));
-    grdMC->setColumnCaption(QStringLiteral("colMCRemain"), lang(QStringLiteral("fmWMat"), QStringLiteral("FreeAtWh")));
-    aMCMatInfo->setText(lang(QStringLiteral("fmWaybill"), QStringLiteral("MatInfo")));
-    aMCMatMove->setText(lang(QStringLiteral("fmWaybill"), QStringLiteral("MoveInfo")));
-    aMCMatRsv->setText(lang(QStringLiteral("fmWaybill"), QStringLiteral("RsvInfo")));
-    aGotoAnalog->setText(lang(QStringLiteral("GotoAnalog")));
-    aMCColParams->setText(lang(Common, QStringLiteral("ColOptions")) + QStringLiteral("..."));
+    grdPrices->setColumnCaption(QStringLiteral("colPTypeName"), detailsText(QStringLiteral("Name")));
+    grdPrices->setColumnCaption(QStringLiteral("colPType"), detailsText(QStringLiteral("PriceKind")));
+    grdPrices->setColumnCaption(QStringLiteral("colPTypeExtra"), detailsText(QStringLiteral("PriceValue")));
+    grdMC->setColumnCaption(QStringLiteral("colMCMatName"), detailsText(QStringLiteral("MCName")));
+    grdMC->setColumnCaption(QStringLiteral("colMCArtikul"), detailsText(QStringLiteral("Artikul")));
+    grdMC->setColumnCaption(QStringLiteral("colMCBarCode"), detailsText(QStringLiteral("BarCode")));
+    grdMC->setColumnCaption(QStringLiteral("colMCGrpName"), detailsText(QStringLiteral("MatGroup")));
+    grdMC->setColumnCaption(QStringLiteral("colMCProducer"), detailsText(QStringLiteral("Producer")));
+    grdMC->setColumnCaption(QStringLiteral("colMCCountry"), detailsText(QStringLiteral("Country")));
+    grdMC->setColumnCaption(QStringLiteral("colMCMsrName"), detailsText(QStringLiteral("Measure")));
+    grdMC->setColumnCaption(QStringLiteral("colMCNotes"), detailsText(QStringLiteral("Notes")));
+    grdMC->setColumnCaption(QStringLiteral("colMCRemain"), detailsText(QStringLiteral("fmWMat"), QStringLiteral("FreeAtWh")));
+    aMCMatInfo->setText(detailsText(QStringLiteral("fmWaybill"), QStringLiteral("MatInfo")));
+    aMCMatMove->setText(detailsText(QStringLiteral("fmWaybill"), QStringLiteral("MoveInfo")));
+    aMCMatRsv->setText(detailsText(QStringLiteral("fmWaybill"), QStringLiteral("RsvInfo")));
+    aGotoAnalog->setText(detailsText(QStringLiteral("GotoAnalog")));
+    aMCColParams->setText(detailsText(CommonTexts, QStringLiteral("ColOptions")) + QStringLiteral("..."));
 }
 
 // ---- following the current row
@@ -317,7 +316,7 @@ void TfmMaterials::fillDetailTables()
     if (!demand || demand->isNull())
         SetDetailsText(*inspAddInfo, QStringLiteral("irDemandCat"), QString(), 1);
     else if (demand->asInteger() >= 0 && demand->asInteger() < demandKeys.size())
-        SetDetailsText(*inspAddInfo, QStringLiteral("irDemandCat"), lang(demandKeys[demand->asInteger()]), 1);
+        SetDetailsText(*inspAddInfo, QStringLiteral("irDemandCat"), detailsText(demandKeys[demand->asInteger()]), 1);
     const TField *reserve = hasRow ? cdsMaterials->findField(u"MINRESERV") : nullptr;
     SetDetailsText(*inspAddInfo, QStringLiteral("irMinReserv"),
                     !reserve || reserve->isNull() ? QString()
@@ -426,9 +425,9 @@ QString TfmMaterials::priceKindText(int row) const
         return mdPrices->valueAt(row, mdPrices->fieldByName(QString::fromLatin1(field))->index());
     };
     if (value("ExtraType").toInt() == 1)
-        return lang(QStringLiteral("FixPrice"));
-    return value("pname").toString().isEmpty() ? lang(QStringLiteral("fmPriceTypes"), QStringLiteral("Extra"))
-                                               : lang(QStringLiteral("fmPriceTypes"), QStringLiteral("Disc"));
+        return detailsText(QStringLiteral("FixPrice"));
+    return value("pname").toString().isEmpty() ? detailsText(QStringLiteral("fmPriceTypes"), QStringLiteral("Extra"))
+                                               : detailsText(QStringLiteral("fmPriceTypes"), QStringLiteral("Disc"));
 }
 
 QString TfmMaterials::priceValueText(int row) const
@@ -444,13 +443,13 @@ QString TfmMaterials::priceValueText(int row) const
     switch (value("ExtraType").toInt()) {
     case 0:
         return number + QStringLiteral("% ") +
-               (parent.isEmpty() ? lang(QStringLiteral("fmPriceTypes"), QStringLiteral("ExtraText"))
-                                 : lang(QStringLiteral("fmPriceTypes"), QStringLiteral("From")) + u' ' + parent);
+               (parent.isEmpty() ? detailsText(QStringLiteral("fmPriceTypes"), QStringLiteral("ExtraText"))
+                                 : detailsText(QStringLiteral("fmPriceTypes"), QStringLiteral("From")) + u' ' + parent);
     case 2:
-        return number + QStringLiteral("% ") + lang(QStringLiteral("On")) + u' ' + parent;
+        return number + QStringLiteral("% ") + detailsText(QStringLiteral("On")) + u' ' + parent;
     default:
         return number + u' ' + value("CurrName").toString() + QStringLiteral(" (") +
-               lang(QStringLiteral("fmWaybill"),
+               detailsText(QStringLiteral("fmWaybill"),
                     value("withnds").toInt() == 1 ? QStringLiteral("withNDS") : QStringLiteral("outNDS")) +
                u')';
     }
@@ -617,7 +616,7 @@ void TfmMaterials::showAnalogueCard()
 {
     const int id = focusedAnalogue();
     if (id != 0)
-        ShowReadOnlyByClass(QStringLiteral("TfrmEditMaterials"), Section, id, OnDate, &Connection());
+        ShowReadOnlyByClass(QStringLiteral("TfrmEditMaterials"), MaterialsDetailsSection, id, OnDate, &Connection());
 }
 
 void TfmMaterials::ShowGoodsHistory(const QString &dialogClass, int matId)

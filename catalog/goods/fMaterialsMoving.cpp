@@ -25,7 +25,7 @@
 
 namespace {
 
-const QString Section = QStringLiteral("fmMaterials");
+const QString MaterialsMovingSection = QStringLiteral("fmMaterials");
 
 QString idList(const QList<int> &ids)
 {
@@ -98,7 +98,7 @@ GoodsDragRecord TfmMaterials::dragRecord() const
     record.SourceGroupID = GrpID;
     record.Caption = rows.size() == 1 ? rows.first().Name
                                       : QString::number(rows.size()) + QLatin1Char(' ') +
-                                            GetLangText(Section, QStringLiteral("MatREx"));
+                                            GetLangText(MaterialsMovingSection, QStringLiteral("MatREx"));
     record.SourceGrid = dbgMaterials->objectName();
     record.FrameKind = fkGoods;
     for (const Row &row : rows)

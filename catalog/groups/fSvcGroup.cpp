@@ -8,7 +8,7 @@
 
 namespace {
 
-const QString Section = QStringLiteral("fmServices");
+const QString SvcGroupSection = QStringLiteral("fmServices");
 
 GroupTable serviceGroups()
 {
@@ -38,7 +38,7 @@ GroupDialog serviceCard()
         DisableNamed(card, {QStringLiteral("btnParentRef")});
     };
     return {.className = QStringLiteral("TfrmEditServices"),
-            .parentName = Section,
+            .parentName = SvcGroupSection,
             .beforeLoad = asGroup,
             .afterLoad = asGroup};
 }
@@ -49,15 +49,15 @@ TfmSvcGroup::TfmSvcGroup(QWidget *parent) : GroupTreeFrame(serviceGroups(), serv
 {
     setObjectName(QStringLiteral("fmSvcGroup"));
     FrameKind = fkServiceGroups;
-    setTitle(Section, QStringLiteral("SvcGroups"));
-    setFindCaption(Section, QStringLiteral("Name"));
+    setTitle(SvcGroupSection, QStringLiteral("SvcGroups"));
+    setFindCaption(SvcGroupSection, QStringLiteral("Name"));
     setBinNoticeOnCancel(false);
     setRefreshOnActivate(true);
 }
 
 void TfmSvcGroup::SetCaptions()
 {
-    grdMat->setColumnCaption(QStringLiteral("colName"), GetLangText(Section, QStringLiteral("Title")));
-    grdMat->setColumnCaption(QStringLiteral("colArtikul"), GetLangText(Section, QStringLiteral("Artikul")));
+    grdMat->setColumnCaption(QStringLiteral("colName"), GetLangText(SvcGroupSection, QStringLiteral("Title")));
+    grdMat->setColumnCaption(QStringLiteral("colArtikul"), GetLangText(SvcGroupSection, QStringLiteral("Artikul")));
     GroupTreeFrame::SetCaptions();
 }

@@ -34,7 +34,7 @@
 
 namespace {
 
-const QString Section = QStringLiteral("fmServices");
+const QString ServicesPickSection = QStringLiteral("fmServices");
 // The kind of the positions the add list hands a document: services.
 constexpr int ServicePositions = 1;
 constexpr int PriceDigits = -6;
@@ -69,7 +69,7 @@ void TfmServices::setUpAddList()
     SetUpPickListGrid(*grdAdd, *mdAdd, *grdMain, QStringLiteral("TfmServices"));
     setUpAddFooter(*layout);
     grdAdd->OnGetOptionsTitle = [this](GridView &, QString &title, QPixmap &image) {
-        title = GetLangText(Section, QStringLiteral("SvcList"));
+        title = GetLangText(ServicesPickSection, QStringLiteral("SvcList"));
         image = pcMain->tabIcon(pcMain->indexOf(tsAdd)).pixmap(16);
     };
     grdAdd->viewport()->installEventFilter(this);
@@ -172,7 +172,7 @@ void TfmServices::AddMatToDoc()
     EditAmountOf(*grdAdd, mdAdd->recordCount() - 1);
     UpdateActionList();
     if (!unpriced.isEmpty())
-        ShowMessageDlg(GetLangText(Section, QStringLiteral("NoRateForPrice"))
+        ShowMessageDlg(GetLangText(ServicesPickSection, QStringLiteral("NoRateForPrice"))
                            .arg(QLocale().toString(OnDate.date(), QLocale::ShortFormat), unpriced.join(QStringLiteral(", "))),
                        mdkWarning, mdbOk);
 }

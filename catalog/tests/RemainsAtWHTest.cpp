@@ -14,9 +14,9 @@
 
 namespace {
 
-constexpr int Nut = 1;
-constexpr int Washer = 2;
-constexpr int MainWarehouse = 1;
+constexpr int RemainsAtWHNut = 1;
+constexpr int RemainsAtWHWasher = 2;
+constexpr int RemainsAtWHMainWarehouse = 1;
 constexpr int ColdStore = 2;
 constexpr int Buyer = 21;
 const QString ClerkPassword = QStringLiteral("clerk-secret");
@@ -25,29 +25,29 @@ const QString ClerkPassword = QStringLiteral("clerk-secret");
 // unposted sale) and 7 at the cold store (102). Washers: 2 at the main
 // warehouse (103). The annex holds nothing. The clerk may work with the cold
 // store only.
-SeedBuilder knownRows()
+SeedBuilder knownRowsRemainsAtWH()
 {
     constexpr int Supplier = 20;
     constexpr int Clerk = 40;
     SeedBuilder seed;
     seed.baseCurrency(1, "Hryvnia", "UAH");
     seed.measure(1, "piece", "pc");
-    seed.goods(Nut, "Nut");
-    seed.goods(Washer, "Washer");
+    seed.goods(RemainsAtWHNut, "Nut");
+    seed.goods(RemainsAtWHWasher, "Washer");
     seed.warehouse(ColdStore, "Cold store");
     seed.warehouse(3, "Annex");
     seed.supplier(Supplier, "Supplier");
     seed.customer(Buyer, "Buyer");
     seed.waybill(1, SeedBuilder::Incoming, "2024-03-01 10:00", Supplier);
-    seed.position(101, 1, Nut, 10, 2);
-    seed.position(102, 1, Nut, 7, 2).with("wid", ColdStore);
-    seed.position(103, 1, Washer, 2, 1);
+    seed.position(101, 1, RemainsAtWHNut, 10, 2);
+    seed.position(102, 1, RemainsAtWHNut, 7, 2).with("wid", ColdStore);
+    seed.position(103, 1, RemainsAtWHWasher, 2, 1);
     seed.arrive(1);
     seed.waybill(2, SeedBuilder::Outgoing, "2024-03-02 10:00", Buyer);
-    seed.position(104, 2, Nut, 4, 5);
+    seed.position(104, 2, RemainsAtWHNut, 4, 5);
     seed.issue(101, 104, 4);
     seed.waybill(3, SeedBuilder::Outgoing, "2024-03-03 10:00", Buyer).with("checked", 0);
-    seed.position(105, 3, Nut, 1, 5);
+    seed.position(105, 3, RemainsAtWHNut, 1, 5);
     seed.reserve(101, 105, 1);
     seed.user(Clerk, QStringLiteral("clerk")).with(QStringLiteral("pass"), TestServer::passwordHash(ClerkPassword));
     seed.allowWarehouses(Clerk, {ColdStore});
@@ -55,16 +55,16 @@ SeedBuilder knownRows()
 }
 
 // A warehouse row as the dialog shows it.
-struct Shown
+struct RemainsAtWHShown
 {
     QString name;
     double remain;
     double free;
     double reserved;
-    bool operator==(const Shown &) const = default;
+    bool operator==(const RemainsAtWHShown &) const = default;
 };
 
-void PrintTo(const Shown &s, std::ostream *os)
+void RemainsAtWHPrintTo(const RemainsAtWHShown &s, std::ostream *os)
 {
     *os << s.name.toStdString() << ": " << s.remain << " in all, " << s.free << " free, " << s.reserved << " reserved";
 }
@@ -72,7 +72,7 @@ void PrintTo(const Shown &s, std::ostream *os)
 class RemainsAtWH : public CatalogDialogTest<TfrmRemainsAtWH>
 {
 protected:
-    static void SetUpTestSuite() { startSharedServerWithTwin(knownRows()); }
+    static void SetUpTestSuite() { startSharedServerWithTwin(knownRowsRemainsAtWH()); }
 
     // Opens the dialog on goods `matid` as the position dialog does.
     TfrmRemainsAtWH &open(int matid)
@@ -85,10 +85,10 @@ protected:
         return *dialog;
     }
 
-    QList<Shown> shownRows()
+    QList<RemainsAtWHShown> shownRows()
     {
         TdnClientDataSet &rows = *dialog->cdsWHouse;
-        QList<Shown> shown;
+        QList<RemainsAtWHShown> shown;
         for (rows.first(); !rows.eof(); rows.next())
             shown.append({rows.fieldByName(u"NAME")->asString(), rows.fieldByName(u"REMAIN")->asFloat(),
                           rows.fieldByName(u"free")->asFloat(), rows.fieldByName(u"reserved")->asFloat()});
@@ -100,8 +100,8 @@ protected:
 TEST_F(RemainsAtWH, ConfirmTellsTheOpenerTheChosenWarehouse)
 {
     logInAsAdmin();
-    TfrmRemainsAtWH &shown = open(Nut);
-    EXPECT_EQ(shownRows(), (QList<Shown>{{"Main warehouse", 6, 5, 1}, {"Cold store", 7, 7, 0}}))
+    TfrmRemainsAtWH &shown = open(RemainsAtWHNut);
+    EXPECT_EQ(shownRows(), (QList<RemainsAtWHShown>{{"Main warehouse", 6, 5, 1}, {"Cold store", 7, 7, 0}}))
         << "by name, descending; the annex holds no nuts";
     EXPECT_TRUE(shown.grdWHouse->isVisible());
     EXPECT_FALSE(shown.panNoMatAtWH->isVisible());
@@ -118,12 +118,12 @@ TEST_F(RemainsAtWH, ConfirmTellsTheOpenerTheChosenWarehouse)
 TEST_F(RemainsAtWH, CountsTheTemporaryReservationsOfThisClientPerWarehouse)
 {
     logInAsAdmin();
-    reserve(*other, 102, Nut, ColdStore, true, 2);
-    reserve(*other, 101, Nut, MainWarehouse, false, 3);
-    reserve(own(), 101, Nut, MainWarehouse, false, 1.5);
-    reserve(*other, 103, Washer, MainWarehouse, true, 1);
-    open(Nut);
-    EXPECT_EQ(shownRows(), (QList<Shown>{{"Main warehouse", 6, 3.5, 2.5}, {"Cold store", 7, 5, 2}}))
+    reserve(*other, 102, RemainsAtWHNut, ColdStore, true, 2);
+    reserve(*other, 101, RemainsAtWHNut, RemainsAtWHMainWarehouse, false, 3);
+    reserve(own(), 101, RemainsAtWHNut, RemainsAtWHMainWarehouse, false, 1.5);
+    reserve(*other, 103, RemainsAtWHWasher, RemainsAtWHMainWarehouse, true, 1);
+    open(RemainsAtWHNut);
+    EXPECT_EQ(shownRows(), (QList<RemainsAtWHShown>{{"Main warehouse", 6, 3.5, 2.5}, {"Cold store", 7, 5, 2}}))
         << "another session's visible one and this session's invisible one count; another's invisible one "
            "and one of other goods do not";
 }
@@ -132,35 +132,35 @@ TEST_F(RemainsAtWH, TheSameBatchesReservedOnAnotherDatabaseDoNotCount)
 {
     logInAsAdmin();
     const auto twin = twinSession();
-    reserve(*twin, 101, Nut, MainWarehouse, true, 3);
-    reserve(*twin, 102, Nut, ColdStore, true, 2);
-    reserve(*other, 102, Nut, ColdStore, true, 1);
-    open(Nut);
-    EXPECT_EQ(shownRows(), (QList<Shown>{{"Main warehouse", 6, 5, 1}, {"Cold store", 7, 6, 1}}));
+    reserve(*twin, 101, RemainsAtWHNut, RemainsAtWHMainWarehouse, true, 3);
+    reserve(*twin, 102, RemainsAtWHNut, ColdStore, true, 2);
+    reserve(*other, 102, RemainsAtWHNut, ColdStore, true, 1);
+    open(RemainsAtWHNut);
+    EXPECT_EQ(shownRows(), (QList<RemainsAtWHShown>{{"Main warehouse", 6, 5, 1}, {"Cold store", 7, 6, 1}}));
 }
 
 TEST_F(RemainsAtWH, ReservationsBeyondTheStockLeaveANegativeFreeAmount)
 {
     logInAsAdmin();
-    reserve(*other, 103, Washer, MainWarehouse, true, 2);
+    reserve(*other, 103, RemainsAtWHWasher, RemainsAtWHMainWarehouse, true, 2);
     // A washer sold after both were reserved: the reservation now reaches beyond the stock.
     SeedBuilder sale;
     sale.waybill(4, SeedBuilder::Outgoing, "2024-03-04 10:00", Buyer);
-    sale.position(106, 4, Washer, 1, 1);
+    sale.position(106, 4, RemainsAtWHWasher, 1, 1);
     sale.issue(103, 106, 1);
     ASSERT_EQ(other->callServer(ServerMethods::sql_Script, {sale.script()}).toString(), QString());
-    open(Washer);
-    EXPECT_EQ(shownRows(), (QList<Shown>{{"Main warehouse", 1, -1, 2}}));
+    open(RemainsAtWHWasher);
+    EXPECT_EQ(shownRows(), (QList<RemainsAtWHShown>{{"Main warehouse", 1, -1, 2}}));
     EXPECT_EQ(cellText(0, "colFree"), QLocale().toString(-1));
 }
 
 TEST_F(RemainsAtWH, AUserSeesOnlyTheWarehousesTheServerAllowsHim)
 {
     logInAs(QStringLiteral("clerk"), ClerkPassword);
-    open(Nut);
-    EXPECT_EQ(shownRows(), (QList<Shown>{{"Cold store", 7, 7, 0}}));
+    open(RemainsAtWHNut);
+    EXPECT_EQ(shownRows(), (QList<RemainsAtWHShown>{{"Cold store", 7, 7, 0}}));
 
-    TfrmRemainsAtWH &nothing = open(Washer);
+    TfrmRemainsAtWH &nothing = open(RemainsAtWHWasher);
     EXPECT_TRUE(shownRows().isEmpty()) << "washers lie only in the main warehouse";
     EXPECT_TRUE(nothing.panNoMatAtWH->isVisible());
     EXPECT_FALSE(nothing.grdWHouse->isVisible());

@@ -1,6 +1,7 @@
 #include "core/diagnostics/WebRequests.h"
 
 #include "common/LangText.h"
+#include "common/RegistryValues.h"
 #include "common/Trace.h"
 #include "core/data/BusyCursor.h"
 #include "core/diagnostics/ClientDiagnostics.h"
@@ -18,7 +19,6 @@ namespace {
 bool netTrace = false;
 const int NetUnit = RegisterUnit(QStringLiteral("xNetUtils"), netTrace, QStringLiteral("web requests"));
 
-const QString DornaKey = QStringLiteral("Software\\Fenwald\\Dorna");
 const QString WebHostValue = QStringLiteral("WebHost");
 const QString HttpsScheme = QStringLiteral("https");
 // A caller that names no time-out still never waits for ever.

@@ -4,24 +4,24 @@
 
 namespace {
 
-using Values = TvtContract::Values;
+using ContractValues = TvtContract::Values;
 
 const QString DocIdParam = QStringLiteral("docid");
 
-constexpr MappedColumn<Values> ContractColumns[] = {
-    {u"num", &Values::num},
-    {u"ondate", &Values::ondate},
-    {u"fpath", &Values::fpath},
-    {u"todate", &Values::todate},
-    {u"currid", &Values::currid},
-    {u"currname", &Values::currname},
-    {u"amount", &Values::amount},
-    {u"summ", &Values::summ},
-    {u"shippedsumm", &Values::shippedsumm},
-    {u"shippedamount", &Values::shippedamount},
-    {u"paidsumm", &Values::paidsumm},
-    {u"kaid", &Values::kaid},
-    {u"isexternal", &Values::isexternal},
+constexpr MappedColumn<ContractValues> ContractColumns[] = {
+    {u"num", &ContractValues::num},
+    {u"ondate", &ContractValues::ondate},
+    {u"fpath", &ContractValues::fpath},
+    {u"todate", &ContractValues::todate},
+    {u"currid", &ContractValues::currid},
+    {u"currname", &ContractValues::currname},
+    {u"amount", &ContractValues::amount},
+    {u"summ", &ContractValues::summ},
+    {u"shippedsumm", &ContractValues::shippedsumm},
+    {u"shippedamount", &ContractValues::shippedamount},
+    {u"paidsumm", &ContractValues::paidsumm},
+    {u"kaid", &ContractValues::kaid},
+    {u"isexternal", &ContractValues::isexternal},
 };
 
 // a - b, exact at the places of a.

@@ -4,20 +4,20 @@
 
 namespace {
 
-using Values = TvtDiscCard::Values;
+using DiscCardValues = TvtDiscCard::Values;
 
 const QString CardIdParam = QStringLiteral("cardid");
 
-constexpr MappedColumn<Values> CardColumns[] = {
-    {u"num", &Values::num},
-    {u"notes", &Values::notes},
-    {u"name", &Values::name},
-    {u"onvalue", &Values::onvalue},
-    {u"disctype", &Values::disctype},
-    {u"kaid", &Values::kaid},
-    {u"poscount", &Values::poscount},
-    {u"expiredate", &Values::expiredate},
-    {u"total", &Values::total},
+constexpr MappedColumn<DiscCardValues> CardColumns[] = {
+    {u"num", &DiscCardValues::num},
+    {u"notes", &DiscCardValues::notes},
+    {u"name", &DiscCardValues::name},
+    {u"onvalue", &DiscCardValues::onvalue},
+    {u"disctype", &DiscCardValues::disctype},
+    {u"kaid", &DiscCardValues::kaid},
+    {u"poscount", &DiscCardValues::poscount},
+    {u"expiredate", &DiscCardValues::expiredate},
+    {u"total", &DiscCardValues::total},
 };
 
 } // namespace

@@ -4,34 +4,34 @@
 
 namespace {
 
-using Values = TvtKAgent::Values;
+using PartnerValues = TvtKAgent::Values;
 
 const QString KaidParam = QStringLiteral("kaid");
 
-constexpr MappedColumn<Values> PartnerColumns[] = {
-    {u"name", &Values::name},
-    {u"fullname", &Values::fullname},
-    {u"okpo", &Values::okpo},
-    {u"kpp", &Values::kpp},
-    {u"inn", &Values::inn},
-    {u"certnum", &Values::certnum},
-    {u"ndspayer", &Values::ndspayer},
-    {u"ktype", &Values::ktype},
-    {u"kakind", &Values::kakind},
-    {u"fax", &Values::fax},
-    {u"www", &Values::www},
-    {u"phone", &Values::phone},
-    {u"notes", &Values::notes},
-    {u"job", &Values::job},
-    {u"ptypeid", &Values::ptypeid},
-    {u"birthdate", &Values::birthdate},
-    {u"startsaldo", &Values::startsaldo},
-    {u"startsaldodate", &Values::startsaldodate},
+constexpr MappedColumn<PartnerValues> PartnerColumns[] = {
+    {u"name", &PartnerValues::name},
+    {u"fullname", &PartnerValues::fullname},
+    {u"okpo", &PartnerValues::okpo},
+    {u"kpp", &PartnerValues::kpp},
+    {u"inn", &PartnerValues::inn},
+    {u"certnum", &PartnerValues::certnum},
+    {u"ndspayer", &PartnerValues::ndspayer},
+    {u"ktype", &PartnerValues::ktype},
+    {u"kakind", &PartnerValues::kakind},
+    {u"fax", &PartnerValues::fax},
+    {u"www", &PartnerValues::www},
+    {u"phone", &PartnerValues::phone},
+    {u"notes", &PartnerValues::notes},
+    {u"job", &PartnerValues::job},
+    {u"ptypeid", &PartnerValues::ptypeid},
+    {u"birthdate", &PartnerValues::birthdate},
+    {u"startsaldo", &PartnerValues::startsaldo},
+    {u"startsaldodate", &PartnerValues::startsaldodate},
 };
 
-constexpr MappedColumn<Values> IdentityDocumentColumns[] = {
-    {u"docnum", &Values::docnum},
-    {u"docseries", &Values::docseries},
+constexpr MappedColumn<PartnerValues> IdentityDocumentColumns[] = {
+    {u"docnum", &PartnerValues::docnum},
+    {u"docseries", &PartnerValues::docseries},
 };
 
 QString text(const TDataSet &dataSet, QStringView name)

@@ -4,20 +4,20 @@
 
 namespace {
 
-using Values = TvtOrder::Values;
+using OrderValues = TvtOrder::Values;
 
-constexpr MappedColumn<Values> OrderColumns[] = {
-    {u"num", &Values::num},
-    {u"ondate", &Values::ondate},
-    {u"todate", &Values::todate},
-    {u"wtype", &Values::wtype},
-    {u"currid", &Values::currid},
-    {u"summall", &Values::summall},
-    {u"summincurr", &Values::summincurr},
-    {u"kaid", &Values::kaid},
-    {u"kaname", &Values::kaname},
-    {u"checked", &Values::checked},
-    {u"notes", &Values::notes},
+constexpr MappedColumn<OrderValues> OrderColumns[] = {
+    {u"num", &OrderValues::num},
+    {u"ondate", &OrderValues::ondate},
+    {u"todate", &OrderValues::todate},
+    {u"wtype", &OrderValues::wtype},
+    {u"currid", &OrderValues::currid},
+    {u"summall", &OrderValues::summall},
+    {u"summincurr", &OrderValues::summincurr},
+    {u"kaid", &OrderValues::kaid},
+    {u"kaname", &OrderValues::kaname},
+    {u"checked", &OrderValues::checked},
+    {u"notes", &OrderValues::notes},
 };
 
 } // namespace

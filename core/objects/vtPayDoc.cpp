@@ -4,26 +4,26 @@
 
 namespace {
 
-using Values = TvtPayDoc::Values;
+using PayDocValues = TvtPayDoc::Values;
 
 // Every column but doctype, which maps onto the kind.
-constexpr MappedColumn<Values> PayDocColumns[] = {
-    {u"docnum", &Values::docnum},
-    {u"ondate", &Values::ondate},
-    {u"currid", &Values::currid},
-    {u"total", &Values::total},
-    {u"kaid", &Values::kaid},
-    {u"name", &Values::name},
-    {u"ptypeid", &Values::ptypeid},
-    {u"cashid", &Values::cashid},
-    {u"accid", &Values::accid},
-    {u"ctypeid", &Values::ctypeid},
-    {u"checked", &Values::checked},
-    {u"withnds", &Values::withnds},
-    {u"notes", &Values::notes},
-    {u"reason", &Values::reason},
-    {u"mpersonid", &Values::mpersonid},
-    {u"operid", &Values::operid},
+constexpr MappedColumn<PayDocValues> PayDocColumns[] = {
+    {u"docnum", &PayDocValues::docnum},
+    {u"ondate", &PayDocValues::ondate},
+    {u"currid", &PayDocValues::currid},
+    {u"total", &PayDocValues::total},
+    {u"kaid", &PayDocValues::kaid},
+    {u"name", &PayDocValues::name},
+    {u"ptypeid", &PayDocValues::ptypeid},
+    {u"cashid", &PayDocValues::cashid},
+    {u"accid", &PayDocValues::accid},
+    {u"ctypeid", &PayDocValues::ctypeid},
+    {u"checked", &PayDocValues::checked},
+    {u"withnds", &PayDocValues::withnds},
+    {u"notes", &PayDocValues::notes},
+    {u"reason", &PayDocValues::reason},
+    {u"mpersonid", &PayDocValues::mpersonid},
+    {u"operid", &PayDocValues::operid},
 };
 
 // An unknown doctype leaves the kind as it was.

@@ -4,13 +4,13 @@
 
 namespace {
 
-using Values = TvtWarehouse::Values;
+using WarehouseValues = TvtWarehouse::Values;
 
-constexpr MappedColumn<Values> WarehouseColumns[] = {
-    {u"name", &Values::name},
-    {u"notes", &Values::notes},
-    {u"addr", &Values::addr},
-    {u"def", &Values::def},
+constexpr MappedColumn<WarehouseValues> WarehouseColumns[] = {
+    {u"name", &WarehouseValues::name},
+    {u"notes", &WarehouseValues::notes},
+    {u"addr", &WarehouseValues::addr},
+    {u"def", &WarehouseValues::def},
 };
 
 } // namespace

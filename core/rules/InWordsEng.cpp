@@ -5,19 +5,19 @@
 
 namespace {
 
-const std::array<const char *, 20> units{
+const std::array<const char *, 20> englishUnits{
     "zero", "one",    "two",    "three",    "four",     "five",    "six",     "seven",     "eight",    "nine",
     "ten",  "eleven", "twelve", "thirteen", "fourteen", "fifteen", "sixteen", "seventeen", "eighteen", "nineteen"};
-const std::array<const char *, 10> tens{"",      "",      "twenty",  "thirty", "forty",
+const std::array<const char *, 10> englishTens{"",      "",      "twenty",  "thirty", "forty",
                                         "fifty", "sixty", "seventy", "eighty", "ninety"};
 
-struct Scale
+struct EnglishScale
 {
     quint64 value;
     const char *name;
 };
 // Short scale, largest first; a count below a thousand comes before each name.
-const std::array<Scale, 6> scales{{{1'000'000'000'000'000'000ULL, "quintillion"},
+const std::array<EnglishScale, 6> englishScales{{{1'000'000'000'000'000'000ULL, "quintillion"},
                                    {1'000'000'000'000'000ULL, "quadrillion"},
                                    {1'000'000'000'000ULL, "trillion"},
                                    {1'000'000'000ULL, "billion"},
@@ -29,15 +29,15 @@ QString groupInWords(unsigned group)
 {
     QString text;
     if (group >= 100)
-        text += QLatin1String(units[group / 100]) + QLatin1String(" hundred ");
+        text += QLatin1String(englishUnits[group / 100]) + QLatin1String(" hundred ");
     const unsigned rest = group % 100;
     if (rest >= 20) {
-        text += QLatin1String(tens[rest / 10]);
+        text += QLatin1String(englishTens[rest / 10]);
         if (rest % 10 != 0)
-            text += u'-' + QLatin1String(units[rest % 10]);
+            text += u'-' + QLatin1String(englishUnits[rest % 10]);
         text += u' ';
     } else if (rest > 0) {
-        text += QLatin1String(units[rest]) + u' ';
+        text += QLatin1String(englishUnits[rest]) + u' ';
     }
     return text;
 }
@@ -51,7 +51,7 @@ QString NumInWordsENG(qint64 value)
     QString text = value < 0 ? QStringLiteral("minus ") : QString();
     // The magnitude of the lowest qint64 only fits unsigned.
     quint64 rest = value < 0 ? 0 - quint64(value) : quint64(value);
-    for (const Scale &scale : scales) {
+    for (const EnglishScale &scale : englishScales) {
         if (rest >= scale.value) {
             text += groupInWords(unsigned(rest / scale.value)) + QLatin1String(scale.name) + u' ';
             rest %= scale.value;

@@ -11,20 +11,20 @@ const std::array<const char16_t *, 30> belowThirty{
     u"doce",         u"trece",       u"catorce",    u"quince",      u"dieciséis",  u"diecisiete",
     u"dieciocho",    u"diecinueve",  u"veinte",     u"veintiuno",   u"veintidós",  u"veintitrés",
     u"veinticuatro", u"veinticinco", u"veintiséis", u"veintisiete", u"veintiocho", u"veintinueve"};
-const std::array<const char16_t *, 10> tens{u"",          u"",        u"",        u"treinta", u"cuarenta",
+const std::array<const char16_t *, 10> spanishTens{u"",          u"",        u"",        u"treinta", u"cuarenta",
                                             u"cincuenta", u"sesenta", u"setenta", u"ochenta", u"noventa"};
-const std::array<const char16_t *, 10> hundreds{
+const std::array<const char16_t *, 10> spanishHundreds{
     u"",           u"ciento",      u"doscientos",  u"trescientos", u"cuatrocientos",
     u"quinientos", u"seiscientos", u"setecientos", u"ochocientos", u"novecientos"};
 
-struct Scale
+struct SpanishScale
 {
     quint64 value;
     const char16_t *one;
     const char16_t *many;
 };
 // Long scale, largest first: a million millions is a billón.
-const std::array<Scale, 3> scales{{{1'000'000'000'000'000'000ULL, u"un trillón", u"trillones"},
+const std::array<SpanishScale, 3> spanishScales{{{1'000'000'000'000'000'000ULL, u"un trillón", u"trillones"},
                                    {1'000'000'000'000ULL, u"un billón", u"billones"},
                                    {1'000'000ULL, u"un millón", u"millones"}}};
 
@@ -42,7 +42,7 @@ QString belowHundred(unsigned n, bool beforeNoun)
         return QStringLiteral("veintiún");
     if (n < 30)
         return word(belowThirty[n]);
-    QString text = word(tens[n / 10]);
+    QString text = word(spanishTens[n / 10]);
     if (n % 10 != 0)
         text += QStringLiteral(" y ") + belowHundred(n % 10, beforeNoun);
     return text;
@@ -55,7 +55,7 @@ QString belowThousand(unsigned n, bool beforeNoun)
     if (n < 100)
         return belowHundred(n, beforeNoun);
     const unsigned rest = n % 100;
-    return rest == 0 ? word(hundreds[n / 100]) : word(hundreds[n / 100]) + u' ' + belowHundred(rest, beforeNoun);
+    return rest == 0 ? word(spanishHundreds[n / 100]) : word(spanishHundreds[n / 100]) + u' ' + belowHundred(rest, beforeNoun);
 }
 
 QString spanishWords(quint64 n, bool beforeNoun);
@@ -68,7 +68,7 @@ QString withRest(const QString &counted, quint64 rest, bool beforeNoun)
 
 QString spanishWords(quint64 n, bool beforeNoun)
 {
-    for (const Scale &scale : scales) {
+    for (const SpanishScale &scale : spanishScales) {
         if (n >= scale.value) {
             const quint64 count = n / scale.value;
             const QString counted = count == 1 ? word(scale.one) : spanishWords(count, true) + u' ' + word(scale.many);

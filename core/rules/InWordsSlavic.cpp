@@ -9,7 +9,7 @@ namespace {
 // Scale nouns agree with the last part of their count: 1, 2 to 4, other (and 11 to 19).
 using NounForms = std::array<const char16_t *, 3>;
 
-struct Scale
+struct SlavicScale
 {
     quint64 value;
     int countGender;
@@ -27,7 +27,7 @@ struct NumberWords
     std::array<const char16_t *, 20> units; // 3 to 19
     std::array<const char16_t *, 10> tens;  // 2 to 9
     std::array<const char16_t *, 10> hundreds;
-    std::array<Scale, 6> scales; // largest first
+    std::array<SlavicScale, 6> scales; // largest first
 };
 
 const NumberWords russianNominative{
@@ -179,7 +179,7 @@ QString numberInWords(qint64 value, int gender, const NumberWords &words)
     quint64 rest = value < 0 ? 0 - quint64(value) : quint64(value);
     if (rest == 0)
         appendWord(text, words.zero);
-    for (const Scale &scale : words.scales) {
+    for (const SlavicScale &scale : words.scales) {
         if (rest >= scale.value) {
             const quint64 count = rest / scale.value;
             appendGroup(text, unsigned(count), scale.countGender, words);

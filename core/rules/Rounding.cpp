@@ -189,6 +189,11 @@ double RoundToDigits(int digits, double value)
     return RoundToEx(digits, 5, value);
 }
 
+double RoundToCents(double value)
+{
+    return RoundToDigits(-2, value);
+}
+
 double AddPercent(double value, double percent)
 {
     return value / 100 * (percent + 100);

@@ -27,6 +27,9 @@ double RoundToEx(int digits, int threshold, double value);
 // amounts, -6 and -10 for intermediate values.
 double RoundToDigits(int digits, double value);
 
+// Commercial rounding of money to cents.
+double RoundToCents(double value);
+
 // Fixed digits of intermediate prices.
 constexpr int PriceDecimals = -6;
 

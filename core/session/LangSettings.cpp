@@ -3,6 +3,7 @@
 #include "common/CountryRules.h"
 #include "common/LangText.h"
 #include "common/MessageDlg.h"
+#include "common/RegistryValues.h"
 #include "common/Trace.h"
 #include "common/TxLngManager.h"
 #include "common/TxLog.h"
@@ -16,7 +17,6 @@
 
 namespace {
 
-const QString DornaKey = QStringLiteral("Software\\Fenwald\\Dorna");
 const QString CountryIDValue = QStringLiteral("CountryID");
 const QString AccRulesValue = QStringLiteral("AccRules");
 const QString LangValue = QStringLiteral("Lang");

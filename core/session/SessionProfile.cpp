@@ -29,7 +29,6 @@ namespace {
 bool profileTrace = false;
 const int ProfileUnit = RegisterUnit(QStringLiteral("SessionProfile"), profileTrace, QStringLiteral("session profile and rights"));
 
-const QString DornaKey = QStringLiteral("Software\\Fenwald\\Dorna");
 // The field of each AccessRight.
 const QStringList RightFields{QStringLiteral("canview"), QStringLiteral("caninsert"), QStringLiteral("canmodify"),
                               QStringLiteral("candelete"), QStringLiteral("canpost")};

@@ -30,7 +30,7 @@
 
 namespace {
 
-QString lang(const QString &key)
+QString headerText(const QString &key)
 {
     return GetLangText(QStringLiteral("fmWaybill"), key);
 }
@@ -102,12 +102,12 @@ void DocHeaderSection::OpenCurrencies()
 
 void DocHeaderSection::SetCaptions()
 {
-    gbHeader->setCaption(QLatin1Char(' ') + lang(QStringLiteral("MainInfo")) + QLatin1Char(' '));
-    lRate->setText(lang(QStringLiteral("Kurs")) + QLatin1Char(':'));
-    lCurr->setText(lang(QStringLiteral("Curr")) + QLatin1Char(':'));
-    lOndate->setText(lang(QStringLiteral("OnDate")) + QLatin1Char(':'));
-    aSetCurrentDateTime->setToolTip(lang(QStringLiteral("EditTime")));
-    btnSetTime->setToolTip(lang(QStringLiteral("EditTime")));
+    gbHeader->setCaption(QLatin1Char(' ') + headerText(QStringLiteral("MainInfo")) + QLatin1Char(' '));
+    lRate->setText(headerText(QStringLiteral("Kurs")) + QLatin1Char(':'));
+    lCurr->setText(headerText(QStringLiteral("Curr")) + QLatin1Char(':'));
+    lOndate->setText(headerText(QStringLiteral("OnDate")) + QLatin1Char(':'));
+    aSetCurrentDateTime->setToolTip(headerText(QStringLiteral("EditTime")));
+    btnSetTime->setToolTip(headerText(QStringLiteral("EditTime")));
     emit currencyShown(cbCurr->currentText());
 }
 
@@ -158,11 +158,11 @@ void DocHeaderSection::RecalcDoc(int fromCurr, int toCurr, const QDate &date)
         return;
     const double factor = CurrToCurr(m_dialog.Connection(), fromCurr, toCurr, date);
     if (factor == NoRate) {
-        ShowMessageDlg(lang(QStringLiteral("NoRateToConvert")).arg(QLocale().toString(date, QLocale::ShortFormat)),
+        ShowMessageDlg(headerText(QStringLiteral("NoRateToConvert")).arg(QLocale().toString(date, QLocale::ShortFormat)),
                        mdkError, mdbOk);
         return;
     }
-    if (ShowMessageDlg(lang(QStringLiteral("RecalcDoc")), mdkWarning, mdbYes | mdbNo) != mrYes)
+    if (ShowMessageDlg(headerText(QStringLiteral("RecalcDoc")), mdkWarning, mdbYes | mdbNo) != mrYes)
         return;
     document.RecalcDoc(factor);
     m_dialog.GetSummAll();

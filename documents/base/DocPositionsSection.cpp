@@ -23,7 +23,7 @@
 
 namespace {
 
-QString lang(const QString &key)
+QString positionsText(const QString &key)
 {
     return GetLangText(QStringLiteral("fmWaybill"), key);
 }
@@ -141,31 +141,31 @@ void DocPositionsSection::declareColumns()
 void DocPositionsSection::SetCaptions()
 {
     aShowGridOptions->setText(GetLangText(QStringLiteral("Common"), QStringLiteral("ColOptions")) + QStringLiteral("..."));
-    aShowRealPrice->setText(lang(QStringLiteral("ShowRealPrice")));
-    gbPos->setCaption(QLatin1Char(' ') + lang(QStringLiteral("Positions")) + QLatin1Char(' '));
-    const QString withVAT = QLatin1Char(' ') + lang(QStringLiteral("withNDS"));
-    const QString summ = lang(QStringLiteral("Summ"));
+    aShowRealPrice->setText(positionsText(QStringLiteral("ShowRealPrice")));
+    gbPos->setCaption(QLatin1Char(' ') + positionsText(QStringLiteral("Positions")) + QLatin1Char(' '));
+    const QString withVAT = QLatin1Char(' ') + positionsText(QStringLiteral("withNDS"));
+    const QString summ = positionsText(QStringLiteral("Summ"));
     const std::pair<const char *, QString> captions[] = {
-        {"colArtikul", lang(QStringLiteral("Artikul"))},
+        {"colArtikul", positionsText(QStringLiteral("Artikul"))},
         {"colBarCode", GetLangText(QStringLiteral("fmMaterials"), QStringLiteral("BarCode"))},
         {"colNDSRate", GetLangText(QStringLiteral("fmMaterials"), QStringLiteral("NDSRate"))},
-        {"colNDS", lang(QStringLiteral("NDS"))},
-        {"colOnValue", lang(QStringLiteral("Kurs"))},
-        {"colPriceWONDS", lang(QStringLiteral("PriceWONDS"))},
-        {"colPrice", lang(QStringLiteral("Price")) + withVAT},
-        {"colSummWONDS", summ + QLatin1Char(' ') + lang(QStringLiteral("outNDS"))},
+        {"colNDS", positionsText(QStringLiteral("NDS"))},
+        {"colOnValue", positionsText(QStringLiteral("Kurs"))},
+        {"colPriceWONDS", positionsText(QStringLiteral("PriceWONDS"))},
+        {"colPrice", positionsText(QStringLiteral("Price")) + withVAT},
+        {"colSummWONDS", summ + QLatin1Char(' ') + positionsText(QStringLiteral("outNDS"))},
         {"colSummDef", summ + withVAT},
-        {"colDiscount", lang(QStringLiteral("Discount"))},
-        {"colSerial", lang(QStringLiteral("Serial"))},
-        {"colMatName", lang(QStringLiteral("MatNameFull"))},
-        {"colMeasureName", lang(QStringLiteral("Measure"))},
-        {"colAmount", lang(QStringLiteral("Amount"))},
-        {"colWHouseName", lang(QStringLiteral("WHouse"))},
-        {"colProducer", lang(QStringLiteral("Producer"))},
-        {"colCertNum", lang(QStringLiteral("CertNum"))},
-        {"colGTD", lang(QStringLiteral("GTD"))},
-        {"colCertDate", lang(QStringLiteral("CertDate"))},
-        {"colNotes", lang(QStringLiteral("Notes"))},
+        {"colDiscount", positionsText(QStringLiteral("Discount"))},
+        {"colSerial", positionsText(QStringLiteral("Serial"))},
+        {"colMatName", positionsText(QStringLiteral("MatNameFull"))},
+        {"colMeasureName", positionsText(QStringLiteral("Measure"))},
+        {"colAmount", positionsText(QStringLiteral("Amount"))},
+        {"colWHouseName", positionsText(QStringLiteral("WHouse"))},
+        {"colProducer", positionsText(QStringLiteral("Producer"))},
+        {"colCertNum", positionsText(QStringLiteral("CertNum"))},
+        {"colGTD", positionsText(QStringLiteral("GTD"))},
+        {"colCertDate", positionsText(QStringLiteral("CertDate"))},
+        {"colNotes", positionsText(QStringLiteral("Notes"))},
         {"colCardNum", GetLangText(QStringLiteral("fmDiscCards"), QStringLiteral("DiscCard"))},
         {"colCardHolder", GetLangText(QStringLiteral("fmDiscCards"), QStringLiteral("Holder"))},
     };
@@ -176,9 +176,9 @@ void DocPositionsSection::SetCaptions()
 void DocPositionsSection::ShowCurrencyCaptions(const QString &shortName)
 {
     dbgWaybillDet->setColumnCaption(QStringLiteral("colPriceInCurr"),
-                                    lang(QStringLiteral("PriceInCurr")) + QStringLiteral(", ") + shortName);
+                                    positionsText(QStringLiteral("PriceInCurr")) + QStringLiteral(", ") + shortName);
     dbgWaybillDet->setColumnCaption(QStringLiteral("colSummCurr"),
-                                    lang(QStringLiteral("SummCurr")) + QStringLiteral(", ") + shortName);
+                                    positionsText(QStringLiteral("SummCurr")) + QStringLiteral(", ") + shortName);
 }
 
 void DocPositionsSection::LoadLayout(const QString &owner)
@@ -318,11 +318,11 @@ void DocPositionsSection::SetPositionActionCaptions(QAction *add, QAction *edit,
 {
     const auto common = [](const char *key) { return GetLangText(QStringLiteral("Common"), QString::fromLatin1(key)); };
     add->setText(common("Add"));
-    add->setToolTip(lang(QStringLiteral("NewPos")));
+    add->setToolTip(positionsText(QStringLiteral("NewPos")));
     edit->setText(common("Properties"));
-    edit->setToolTip(lang(QStringLiteral("EditPos")));
+    edit->setToolTip(positionsText(QStringLiteral("EditPos")));
     del->setText(common("Del"));
-    del->setToolTip(lang(QString::fromLatin1(deleteHint)));
+    del->setToolTip(positionsText(QString::fromLatin1(deleteHint)));
 }
 
 void DocPositionsSection::RunDefaultAdd(int choice, QAction *goods, QAction *service, QAction *goodsList)

@@ -2,6 +2,7 @@
 
 #include "common/LangText.h"
 #include "common/MessageDlg.h"
+#include "kit/forms/PlainEnter.h"
 #include "kit/widgets/ModalRunner.h"
 
 #include <QAction>
@@ -24,12 +25,6 @@ QLabel *newLabel(QWidget *parent, const char *name)
     auto *label = new QLabel(parent);
     label->setObjectName(QString::fromLatin1(name));
     return label;
-}
-
-bool isPlainEnter(const QKeyEvent &event)
-{
-    return (event.key() == Qt::Key_Return || event.key() == Qt::Key_Enter)
-           && (event.modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
 }
 
 } // namespace
@@ -120,7 +115,7 @@ bool TfrmEditAtt::FormCloseQuery(int &modalResult)
 // keyboard user of this small form expects; a focused button still takes it.
 void TfrmEditAtt::keyPressEvent(QKeyEvent *event)
 {
-    if (isPlainEnter(*event)) {
+    if (IsPlainEnter(*event)) {
         focusNextChild();
         return;
     }

@@ -3,6 +3,7 @@
 #include "common/LangText.h"
 #include "common/MessageDlg.h"
 #include "documents/rules/SerialBudget.h"
+#include "kit/forms/PlainEnter.h"
 #include "kit/grid/GridItemDelegate.h"
 #include "kit/grid/dnDBGrid.h"
 #include "platform/data/TField.h"
@@ -16,7 +17,7 @@
 
 namespace {
 
-QString waybillText(const char *key)
+QString serialsWaybillText(const char *key)
 {
     return GetLangText(QStringLiteral("fmWaybill"), QString::fromLatin1(key));
 }
@@ -28,12 +29,6 @@ public:
     using GridItemDelegate::GridItemDelegate;
     QWidget *createEditor(QWidget *, const QStyleOptionViewItem &, const QModelIndex &) const override { return nullptr; }
 };
-
-bool isPlainEnter(const QKeyEvent &event)
-{
-    return (event.key() == Qt::Key_Return || event.key() == Qt::Key_Enter)
-           && (event.modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
-}
 
 } // namespace
 
@@ -77,9 +72,9 @@ TfrmSerials::~TfrmSerials() = default;
 void TfrmSerials::SetCaptions()
 {
     TBaseDlg::SetCaptions();
-    setWindowTitle(waybillText("SNs"));
+    setWindowTitle(serialsWaybillText("SNs"));
     dbgSN->setColumnCaption(QStringLiteral("colNum"), GetLangText(QStringLiteral("Common"), QStringLiteral("amountPrefix")));
-    dbgSN->setColumnCaption(QStringLiteral("colSN"), waybillText("SN"));
+    dbgSN->setColumnCaption(QStringLiteral("colSN"), serialsWaybillText("SN"));
     lblLimit->clear();
 }
 
@@ -134,7 +129,7 @@ void TfrmSerials::showLimit()
     }
     // The text may hold more numbers than the position has units left to number.
     const int room = std::min(FreeSlots, rows - filled);
-    lblLimit->setText(waybillText("SNLimitPrefix") + u' ' + QString::number(room) + u' ' + waybillText("SNLimitSuffix"));
+    lblLimit->setText(serialsWaybillText("SNLimitPrefix") + u' ' + QString::number(room) + u' ' + serialsWaybillText("SNLimitSuffix"));
     QFont font = lblLimit->font();
     font.setBold(FreeSlots == 0);
     lblLimit->setFont(font);
@@ -156,7 +151,7 @@ void TfrmSerials::dropNumberBeyondLimit(TDataSet &row)
 // commit is queued: moving on is queued after it.
 bool TfrmSerials::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == dbgSN && event->type() == QEvent::KeyPress && isPlainEnter(static_cast<const QKeyEvent &>(*event))) {
+    if (watched == dbgSN && event->type() == QEvent::KeyPress && IsPlainEnter(static_cast<const QKeyEvent &>(*event))) {
         QMetaObject::invokeMethod(this, &TfrmSerials::moveOnFromRow, Qt::QueuedConnection);
         return true;
     }
@@ -180,5 +175,5 @@ bool TfrmSerials::FormCloseQuery(int &modalResult)
     const int filled = filledCount();
     if (filled == rows)
         return true;
-    return ShowMessageDlg(waybillText("SNErr1").arg(filled).arg(rows), mdkConfirmation, mdbYes | mdbCancel) == mrYes;
+    return ShowMessageDlg(serialsWaybillText("SNErr1").arg(filled).arg(rows), mdkConfirmation, mdbYes | mdbCancel) == mrYes;
 }

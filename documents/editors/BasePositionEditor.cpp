@@ -6,6 +6,7 @@
 #include "core/session/ProfileValues.h"
 #include "documents/editors/EditorControls.h"
 #include "documents/rules/PositionPrices.h"
+#include "kit/forms/PlainEnter.h"
 #include "kit/widgets/ProgramImages.h"
 #include "kit/widgets/dnCalcEdit.h"
 #include "platform/settings/SettingsStore.h"
@@ -499,7 +500,7 @@ void BasePositionEditor::showEvent(QShowEvent *event)
 
 void BasePositionEditor::keyPressEvent(QKeyEvent *event)
 {
-    if (isPlainEnter(*event)) {
+    if (IsPlainEnter(*event)) {
         if (QWidget *next = nextOnEnter(focusWidget())) {
             if (next == this)
                 focusNextChild();

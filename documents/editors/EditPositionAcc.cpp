@@ -43,7 +43,7 @@ const QString ShowPriceInValue = QStringLiteral("aShowPriceIn.Checked");
 constexpr int DefaultWarrantyMonths = 12;
 constexpr int SummaryHeight = 93;
 // The views of the lists the pick action opens as pickers.
-constexpr int GoodsViewType = 6;
+constexpr int EditPositionAccGoodsViewType = 6;
 constexpr int StockViewType = 5;
 
 } // namespace
@@ -710,7 +710,7 @@ void TfrmEditPositionAcc::pickGoods()
     edFindMat->setFocus();
     if (FromOrder || (!chbRsv->isChecked() && !Profile().WBOutAutoWH)) {
         // The catalogue answers through WMRefresh (rcGoods).
-        ShowModalRef(this, fkGoods, GoodsViewType, QStringLiteral("TfmMaterials"), OnDate, edFindMat->GetID(), 0);
+        ShowModalRef(this, fkGoods, EditPositionAccGoodsViewType, QStringLiteral("TfmMaterials"), OnDate, edFindMat->GetID(), 0);
         return;
     }
     // The stock list answers through WMPickResult.

@@ -28,7 +28,7 @@
 
 namespace {
 
-constexpr int SummaryHeight = 93;
+constexpr int EditPositionMovSummaryHeight = 93;
 // The stock list picks one batch.
 constexpr int OneBatchPickMode = 1;
 
@@ -64,7 +64,7 @@ TfrmEditPositionMov::TfrmEditPositionMov(DocModel &doc, ReservationLedger &tmpId
     buildPrice();
     newBatchSerials();
     newSummaryPanel();
-    panSummary->setMinimumHeight(SummaryHeight);
+    panSummary->setMinimumHeight(EditPositionMovSummaryHeight);
     setPanels({panMat, panPrice, panSN, panSummary},
               {{"PanMat", panMat}, {"PanPrice", panPrice}, {"PanSN", panSN}, {"PanSummary", panSummary}});
     onChange(edFindMat, &TvtSearchEdit::OnChange, [this] { goodsChanged(); });

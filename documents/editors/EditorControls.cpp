@@ -20,7 +20,6 @@
 #include <QSignalBlocker>
 #include <QFrame>
 #include <QGridLayout>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
@@ -127,12 +126,6 @@ TdnCalcEdit *newNumberEdit(QWidget *parent, const char *name, int decimals)
     auto *edit = named(new TdnCalcEdit(parent), name);
     edit->setDecimalPlaces(decimals);
     return edit;
-}
-
-bool isPlainEnter(const QKeyEvent &event)
-{
-    return (event.key() == Qt::Key_Return || event.key() == Qt::Key_Enter)
-           && (event.modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
 }
 
 std::optional<double> numberIn(const QLineEdit &edit)

@@ -11,7 +11,6 @@
 class QComboBox;
 class QFrame;
 class QGridLayout;
-class QKeyEvent;
 class QLabel;
 class QLineEdit;
 class QAction;
@@ -61,8 +60,6 @@ QFrame *newPanel(QWidget *parent, const char *name);
 QGridLayout *gridOf(QFrame *panel);
 TdnCalcEdit *newNumberEdit(QWidget *parent, const char *name, int decimals);
 
-// Enter or the keypad's Enter without another modifier.
-bool isPlainEnter(const QKeyEvent &event);
 // The number typed into `edit`, in the user's locale or plain; nothing when it is not one.
 std::optional<double> numberIn(const QLineEdit &edit);
 

@@ -1,6 +1,7 @@
 #include "documents/inventory/EditInvPos.h"
 
 #include "documents/inventory/InventoryFigures.h"
+#include "documents/rules/DocTexts.h"
 
 #include "common/LangText.h"
 #include "core/data/ProviderCalls.h"
@@ -25,8 +26,6 @@
 
 namespace {
 
-const QString Inventory = QStringLiteral("fmInventory");
-const QString Waybill = QStringLiteral("fmWaybill");
 constexpr int PriceDigits = 6;
 
 QString lang(const QString &section, const char *key)
@@ -271,15 +270,15 @@ void TfrmEditInvPos::SetCaptions()
         if (auto *found = findChild<QLabel *>(QLatin1StringView(name)))
             found->setText(text + u':');
     };
-    label("lWHouse", lang(Waybill, "WHouse"));
-    label("lAmount", lang(Inventory, "RealAmountShort"));
-    label("lSummary", lang(Waybill, "Total"));
-    label("lPrice", lang(Inventory, "CalcPriceShort"));
-    label("lRealPrice", lang(Inventory, "RealPriceShort"));
-    label("lDiffSum", lang(Inventory, "DiffSum"));
-    label("lRemain", lang(Inventory, "AmountShort"));
-    label("lDiff", lang(Inventory, "Diff"));
-    label("lSum", lang(Inventory, "Sum"));
-    label("lRealSum", lang(Inventory, "RealSum"));
-    label("lSummDiff", lang(Inventory, "DiffSumShort"));
+    label("lWHouse", lang(WaybillTexts, "WHouse"));
+    label("lAmount", lang(InventoryTexts, "RealAmountShort"));
+    label("lSummary", lang(WaybillTexts, "Total"));
+    label("lPrice", lang(InventoryTexts, "CalcPriceShort"));
+    label("lRealPrice", lang(InventoryTexts, "RealPriceShort"));
+    label("lDiffSum", lang(InventoryTexts, "DiffSum"));
+    label("lRemain", lang(InventoryTexts, "AmountShort"));
+    label("lDiff", lang(InventoryTexts, "Diff"));
+    label("lSum", lang(InventoryTexts, "Sum"));
+    label("lRealSum", lang(InventoryTexts, "RealSum"));
+    label("lSummDiff", lang(InventoryTexts, "DiffSumShort"));
 }

@@ -1,9 +1,11 @@
 #include "documents/inventory/EditInventory.h"
 
+#include "common/RegistryValues.h"
 #include "documents/inventory/EditInvPos.h"
 #include "documents/inventory/InventoryFigures.h"
 #include "documents/inventory/InventoryPrint.h"
 #include "documents/inventory/InventorySave.h"
+#include "documents/rules/DocTexts.h"
 
 #include "common/LangText.h"
 #include "common/MessageDlg.h"
@@ -55,16 +57,12 @@
 
 namespace {
 
-const QString Waybill = QStringLiteral("fmWaybill");
-const QString Common = QStringLiteral("Common");
-const QString Own = QStringLiteral("fmInventory");
 constexpr int GoodsColumnWidth = 160;
-const QString DornaKey = QStringLiteral("Software\\Fenwald\\Dorna");
 // The refresh codes of the position editor.
 constexpr int PositionWritten = 9;
 constexpr int TotalsOnly = -1;
 
-QString lang(const QString &section, const char *key)
+QString inventoryEditorText(const QString &section, const char *key)
 {
     return GetLangText(section, QLatin1StringView(key));
 }
@@ -74,7 +72,7 @@ QString amountText(double value)
     return formatNumber(value, CurrentDisplayFormats().AmountFormat);
 }
 
-QString priceText(double value)
+QString inventoryPriceText(double value)
 {
     return formatNumber(value, QStringLiteral(",0.######"));
 }
@@ -222,7 +220,7 @@ void TfrmEditInventory::createPositionsTable()
     connect(mdDet.get(), &TDataSet::afterScroll, this, [this] {
         const int row = mdDet->recNo() - 1;
         const bool marked = row >= 0 && mdDet->valueAt(row, mdDet->fieldByName(u"checked")->index()).toInt() == 1;
-        aCheck->setText(lang(QStringLiteral("fmInventory"), marked ? "Unmark" : "Mark"));
+        aCheck->setText(inventoryEditorText(QStringLiteral("fmInventory"), marked ? "Unmark" : "Mark"));
     });
 }
 
@@ -377,7 +375,7 @@ void TfrmEditInventory::buildPositions()
         return value.isNull() ? QStringLiteral("0") : readable ? amountText(number) : value.toString();
     };
     const auto price = [](const QVariant &value, int) {
-        return value.isNull() ? QString() : priceText(value.toDouble());
+        return value.isNull() ? QString() : inventoryPriceText(value.toDouble());
     };
     const auto hidden = [](const char *name, const char *field) {
         return GridColumn{.name = QLatin1StringView(name), .fieldName = QLatin1StringView(field), .visible = false};
@@ -427,7 +425,7 @@ void TfrmEditInventory::buildPositions()
                                    | QAbstractItemView::SelectedClicked);
     SetStripeColor(*dbgWaybillDet, fromTColor(TColor(Profile().OddColor)));
     dbgWaybillDet->OnGetOptionsTitle = [](GridView &, QString &title, QPixmap &picture) {
-        title = lang(Waybill, "DocInv");
+        title = inventoryEditorText(WaybillTexts, "DocInv");
         picture = ProgramIcon(piInventory).pixmap(16);
     };
     dbgWaybillDet->installEventFilter(this);
@@ -503,7 +501,7 @@ void TfrmEditInventory::setid(int id)
     }
     if (id != 0)
         loadDocument(id);
-    setWindowTitle(lang(ParentName, id == 0 ? "TitleAdd" : "TitleEdit"));
+    setWindowTitle(inventoryEditorText(ParentName, id == 0 ? "TitleAdd" : "TitleEdit"));
     loadPositions(id);
     GetSummAll();
     Modified = false;
@@ -592,10 +590,10 @@ TdnDBLookupCombo *TfrmEditInventory::personCombo(int role) const
 void TfrmEditInventory::fillFromStock()
 {
     if (WarehouseID() <= 0) {
-        ShowMessageDlg(lang(ParentName, "NoWHSelected"), mdkError, mdbOk);
+        ShowMessageDlg(inventoryEditorText(ParentName, "NoWHSelected"), mdkError, mdbOk);
         return;
     }
-    if (ShowMessageDlg(lang(ParentName, "GetRestsConfirm"), mdkConfirmation, mdbYes | mdbNo) != mrYes)
+    if (ShowMessageDlg(inventoryEditorText(ParentName, "GetRestsConfirm"), mdkConfirmation, mdbYes | mdbNo) != mrYes)
         return;
     GetRestsFromWH();
     dbgWaybillDet->clearSelection();
@@ -617,7 +615,7 @@ void TfrmEditInventory::GetRestsFromWH()
             mdDet->first();
         fitGoodsColumn();
     });
-    const ProgressScope progress(lang(Common, "Processing") + QStringLiteral("..."), ProgressScope::Uncounted);
+    const ProgressScope progress(inventoryEditorText(CommonTexts, "Processing") + QStringLiteral("..."), ProgressScope::Uncounted);
     mdDet->emptyDataSet();
     const auto rests = OpenProvider(Connection(), QStringLiteral("pInv_GetRests"),
                                     {{QStringLiteral("wid"), WarehouseID()},
@@ -736,8 +734,8 @@ void TfrmEditInventory::deleteSelected()
         rows.append(mdDet->recNo() - 1);
     if (rows.isEmpty())
         return;
-    const QString question = rows.size() == 1 ? lang(Common, "DelConfirm")
-                                              : lang(Common, "DelConfirmEx").arg(rows.size());
+    const QString question = rows.size() == 1 ? inventoryEditorText(CommonTexts, "DelConfirm")
+                                              : inventoryEditorText(CommonTexts, "DelConfirmEx").arg(rows.size());
     if (ShowMessageDlg(question, mdkConfirmation, mdbYes | mdbNo) != mrYes)
         return;
     QList<int> posids;
@@ -796,10 +794,10 @@ void TfrmEditInventory::editPosition(bool adding)
     editor.SetParentName(QStringLiteral("fmInventory"));
     connect(&editor, &TfrmEditInvPos::PositionWritten, this, [this] { WMRefresh(0, PositionWritten); });
     if (adding) {
-        editor.setWindowTitle(lang(Waybill, "PosAdd"));
+        editor.setWindowTitle(inventoryEditorText(WaybillTexts, "PosAdd"));
         editor.setid(0);
     } else {
-        editor.setWindowTitle(lang(Waybill, "PosEdit"));
+        editor.setWindowTitle(inventoryEditorText(WaybillTexts, "PosEdit"));
         editor.SetMatID(mdDet->fieldByName(u"matid")->asInteger());
         editor.SetCounted(mdDet->fieldByName(u"discount")->asFloat());
         editor.setid(mdDet->fieldByName(u"matid")->asInteger());
@@ -947,7 +945,7 @@ bool TfrmEditInventory::CheckInput()
     // The write-off and opening balance made from a stored inventory took their figures from its positions.
     if (PosModified && ID > 0
         && !OpenProvider(Connection(), QStringLiteral("pInv_MadeDocs"), {{QStringLiteral("wbillid"), ID}})->isEmpty()) {
-        ShowMessageDlg(lang(Own, "PosDocRelExist"), mdkError, mdbOk);
+        ShowMessageDlg(inventoryEditorText(InventoryTexts, "PosDocRelExist"), mdkError, mdbOk);
         return false;
     }
     return true;
@@ -1046,63 +1044,63 @@ void TfrmEditInventory::SetCaptions()
         if (auto *found = findChild<QLabel *>(QLatin1StringView(name)))
             found->setText(text);
     };
-    aSelectAll->setText(lang(Common, "SelectAll"));
-    aGetRestsFromWH->setText(lang(p, "GetRestsFromWH"));
+    aSelectAll->setText(inventoryEditorText(CommonTexts, "SelectAll"));
+    aGetRestsFromWH->setText(inventoryEditorText(p, "GetRestsFromWH"));
     btnGetRestsFromWH->setText(aGetRestsFromWH->text());
-    label("lRealSum", lang(p, "RealSum") + QStringLiteral(" (") + base + QStringLiteral("):"));
-    label("lSum", lang(p, "Sum") + QStringLiteral(" (") + base + QStringLiteral("):"));
-    label("lSummDiff", lang(p, "DiffSum") + u':');
-    aPrint->setText(lang(Common, "Print"));
-    aPrint->setToolTip(lang(Waybill, "PrintWB"));
-    aMatInfo->setText(lang(Waybill, "MatInfo"));
-    aMatInfo->setToolTip(lang(Waybill, "MatInfo"));
-    aCIns->setText(lang(Common, "Add"));
-    aCUpd->setText(lang(Common, "Properties"));
-    aCDel->setText(lang(Common, "Del"));
-    aCIns->setToolTip(lang(Waybill, "NewPos"));
-    aCUpd->setToolTip(lang(Waybill, "EditPos"));
-    aCDel->setToolTip(lang(Waybill, "PosDel"));
-    aShowRealPrice->setText(lang(Waybill, "ShowRealPrice"));
-    aSetTime->setToolTip(lang(Waybill, "EditTime"));
-    aPersonsOut->setToolTip(lang(Waybill, "aPersons"));
-    btnWHouseOut->setToolTip(lang(Waybill, "WHouseRef"));
+    label("lRealSum", inventoryEditorText(p, "RealSum") + QStringLiteral(" (") + base + QStringLiteral("):"));
+    label("lSum", inventoryEditorText(p, "Sum") + QStringLiteral(" (") + base + QStringLiteral("):"));
+    label("lSummDiff", inventoryEditorText(p, "DiffSum") + u':');
+    aPrint->setText(inventoryEditorText(CommonTexts, "Print"));
+    aPrint->setToolTip(inventoryEditorText(WaybillTexts, "PrintWB"));
+    aMatInfo->setText(inventoryEditorText(WaybillTexts, "MatInfo"));
+    aMatInfo->setToolTip(inventoryEditorText(WaybillTexts, "MatInfo"));
+    aCIns->setText(inventoryEditorText(CommonTexts, "Add"));
+    aCUpd->setText(inventoryEditorText(CommonTexts, "Properties"));
+    aCDel->setText(inventoryEditorText(CommonTexts, "Del"));
+    aCIns->setToolTip(inventoryEditorText(WaybillTexts, "NewPos"));
+    aCUpd->setToolTip(inventoryEditorText(WaybillTexts, "EditPos"));
+    aCDel->setToolTip(inventoryEditorText(WaybillTexts, "PosDel"));
+    aShowRealPrice->setText(inventoryEditorText(WaybillTexts, "ShowRealPrice"));
+    aSetTime->setToolTip(inventoryEditorText(WaybillTexts, "EditTime"));
+    aPersonsOut->setToolTip(inventoryEditorText(WaybillTexts, "aPersons"));
+    btnWHouseOut->setToolTip(inventoryEditorText(WaybillTexts, "WHouseRef"));
     for (const char *name : {"btnChairman", "btnPerson1", "btnPerson2", "btnPerson3"})
-        findChild<QToolButton *>(QLatin1StringView(name))->setToolTip(lang(Waybill, "aPersons"));
-    label("lNum", lang(Waybill, "Num") + u':');
-    label("lOndate", lang(Waybill, "OnDate") + u':');
-    label("lWhouseOut", lang(Waybill, "WHouse") + u':');
-    label("lReason", lang(Waybill, "Reason") + u':');
-    label("lChairman", lang(p, "Chairman") + u':');
-    label("lPerson1", lang(p, "Person1") + u':');
-    label("lPerson2", lang(p, "Person2") + u':');
-    label("lPerson3", lang(p, "Person3") + u':');
-    chbPosting->setText(lang(Waybill, "Posting"));
+        findChild<QToolButton *>(QLatin1StringView(name))->setToolTip(inventoryEditorText(WaybillTexts, "aPersons"));
+    label("lNum", inventoryEditorText(WaybillTexts, "Num") + u':');
+    label("lOndate", inventoryEditorText(WaybillTexts, "OnDate") + u':');
+    label("lWhouseOut", inventoryEditorText(WaybillTexts, "WHouse") + u':');
+    label("lReason", inventoryEditorText(WaybillTexts, "Reason") + u':');
+    label("lChairman", inventoryEditorText(p, "Chairman") + u':');
+    label("lPerson1", inventoryEditorText(p, "Person1") + u':');
+    label("lPerson2", inventoryEditorText(p, "Person2") + u':');
+    label("lPerson3", inventoryEditorText(p, "Person3") + u':');
+    chbPosting->setText(inventoryEditorText(WaybillTexts, "Posting"));
     const auto caption = [this](const char *column, const QString &text) {
         dbgWaybillDet->setColumnCaption(QLatin1StringView(column), text);
     };
     caption("colFlag", QStringLiteral(" "));
-    caption("colRecNo", lang(Waybill, "NumEx"));
-    caption("colMatName", lang(Waybill, "MatName"));
-    caption("colMeasureName", lang(Waybill, "Measure"));
-    caption("colWHouseName", lang(Waybill, "WHouse"));
-    caption("colArtikul", lang(Waybill, "Artikul"));
-    caption("colBarCode", lang(QStringLiteral("fmMaterials"), "BarCode"));
-    caption("colGrpName", lang(QStringLiteral("fmMaterials"), "MatGroup"));
-    caption("colDiff", lang(p, "Diff"));
-    caption("colRealAmount", lang(p, "RealAmount"));
-    caption("colAmount", lang(p, "Amount"));
-    caption("colRealPrice", lang(p, "RealPrice"));
-    caption("colDiffSum", lang(p, "DiffSum"));
-    caption("colPrice", lang(p, "CalcPrice") + QStringLiteral(" (") + lang(p, "AvgPrice") + u')');
-    caption("colSummCurr", lang(Waybill, "Summ"));
-    caption("colSummDef", lang(Waybill, "Summ"));
-    aColParams->setText(lang(Common, "ColOptions") + QStringLiteral("..."));
-    aMatRsv->setText(lang(Waybill, "RsvInfo"));
-    aMatMove->setText(lang(Waybill, "MoveInfo"));
-    aMCList->setText(lang(QStringLiteral("fmWMat"), "ShowMCList"));
-    aCheck->setText(lang(p, "Mark"));
-    gbComm->setTitle(u' ' + lang(p, "CommissionEx") + u' ');
-    gbHeader->setTitle(u' ' + lang(p, "MainInfo") + u' ');
-    gbPos->setTitle(u' ' + lang(p, "Positions") + u' ');
+    caption("colRecNo", inventoryEditorText(WaybillTexts, "NumEx"));
+    caption("colMatName", inventoryEditorText(WaybillTexts, "MatName"));
+    caption("colMeasureName", inventoryEditorText(WaybillTexts, "Measure"));
+    caption("colWHouseName", inventoryEditorText(WaybillTexts, "WHouse"));
+    caption("colArtikul", inventoryEditorText(WaybillTexts, "Artikul"));
+    caption("colBarCode", inventoryEditorText(QStringLiteral("fmMaterials"), "BarCode"));
+    caption("colGrpName", inventoryEditorText(QStringLiteral("fmMaterials"), "MatGroup"));
+    caption("colDiff", inventoryEditorText(p, "Diff"));
+    caption("colRealAmount", inventoryEditorText(p, "RealAmount"));
+    caption("colAmount", inventoryEditorText(p, "Amount"));
+    caption("colRealPrice", inventoryEditorText(p, "RealPrice"));
+    caption("colDiffSum", inventoryEditorText(p, "DiffSum"));
+    caption("colPrice", inventoryEditorText(p, "CalcPrice") + QStringLiteral(" (") + inventoryEditorText(p, "AvgPrice") + u')');
+    caption("colSummCurr", inventoryEditorText(WaybillTexts, "Summ"));
+    caption("colSummDef", inventoryEditorText(WaybillTexts, "Summ"));
+    aColParams->setText(inventoryEditorText(CommonTexts, "ColOptions") + QStringLiteral("..."));
+    aMatRsv->setText(inventoryEditorText(WaybillTexts, "RsvInfo"));
+    aMatMove->setText(inventoryEditorText(WaybillTexts, "MoveInfo"));
+    aMCList->setText(inventoryEditorText(QStringLiteral("fmWMat"), "ShowMCList"));
+    aCheck->setText(inventoryEditorText(p, "Mark"));
+    gbComm->setTitle(u' ' + inventoryEditorText(p, "CommissionEx") + u' ');
+    gbHeader->setTitle(u' ' + inventoryEditorText(p, "MainInfo") + u' ');
+    gbPos->setTitle(u' ' + inventoryEditorText(p, "Positions") + u' ');
     edFind->SetCaptions();
 }

@@ -3,6 +3,7 @@
 #include "documents/inventory/InventoryFigures.h"
 #include "documents/inventory/InventoryPrint.h"
 #include "documents/inventory/MadeFromInventory.h"
+#include "documents/rules/DocTexts.h"
 
 #include "common/LangText.h"
 #include "common/MessageDlg.h"
@@ -43,11 +44,7 @@ namespace {
 // the inspector shows its rows.
 const char *const CommissionRows[]{"irKAFullName", "irKAPhone", "irFax", "irKAAdress"};
 
-const QString Waybill = QStringLiteral("fmWaybill");
-const QString Common = QStringLiteral("Common");
-const QString Own = QStringLiteral("fmInventory");
-
-QString lang(const QString &section, const char *key)
+QString inventoryJournalText(const QString &section, const char *key)
 {
     return GetLangText(section, QLatin1StringView(key));
 }
@@ -57,7 +54,7 @@ QString amountText(const QVariant &value)
     return formatNumber(value.toDouble(), CurrentDisplayFormats().AmountFormat);
 }
 
-QString moneyText(double value)
+QString inventoryMoneyText(double value)
 {
     return formatNumber(value, CurrentDisplayFormats().PriceFormat);
 }
@@ -103,11 +100,11 @@ TfmInventory::TfmInventory(QWidget *parent) : TfmBaseWBDoc(parent), cdsDocRel(ne
     aShowNullBallance->setVisible(false);
     SetStripeColor(*tsPositions->grdDet, fromTColor(TColor(Profile().OddColor)));
     grdMain->OnGetOptionsTitle = [](GridView &, QString &title, QPixmap &picture) {
-        title = lang(QStringLiteral("frmOptions"), "Inv");
+        title = inventoryJournalText(QStringLiteral("frmOptions"), "Inv");
         picture = ProgramIcon(piInventory).pixmap(16);
     };
     tsPositions->grdDet->OnGetOptionsTitle = [](GridView &, QString &title, QPixmap &picture) {
-        title = lang(Waybill, "DocInv");
+        title = inventoryJournalText(WaybillTexts, "DocInv");
         picture = ProgramIcon(piInventory).pixmap(16);
     };
 }
@@ -153,7 +150,7 @@ QList<GridColumn> TfmInventory::positionColumns() const
     const auto price = [](const QVariant &value, int) {
         return value.isNull() ? QString() : formatNumber(value.toDouble(), QStringLiteral(",0.######"));
     };
-    const auto money = [](const QVariant &value, int) { return moneyText(value.toDouble()); };
+    const auto money = [](const QVariant &value, int) { return inventoryMoneyText(value.toDouble()); };
     const auto colour = [this](int row) {
         const double diff = rowValue(*tsPositions->cdsDetail, row, u"diff").toDouble();
         return diff < 0 ? QColor(Qt::red) : diff > 0 ? QColor(Qt::blue) : QColor();
@@ -301,7 +298,7 @@ void TfmInventory::makeDocument(int wtype)
     if (id == 0)
         return;
     if (HasMadeDoc(id, wtype)) {
-        ShowMessageDlg(lang(Own, wtype == MadeWriteOff ? "WriteOffExist" : "WBRestExist"), mdkError, mdbOk);
+        ShowMessageDlg(inventoryJournalText(InventoryTexts, wtype == MadeWriteOff ? "WriteOffExist" : "WBRestExist"), mdkError, mdbOk);
         return;
     }
     const MadeFromInventory request{.wtype = wtype,
@@ -331,39 +328,39 @@ void TfmInventory::UpdateActionList()
 void TfmInventory::SetCaptions()
 {
     // An inventory has no partner: the third field is its warehouse.
-    FindFields = {{lang(Waybill, "FiltNum"), QStringLiteral("num"), 1},
-                  {lang(Waybill, "FiltDate"), QStringLiteral("ondate"), 2},
-                  {lang(Waybill, "WHouse"), QStringLiteral("whname"), 3}};
+    FindFields = {{inventoryJournalText(WaybillTexts, "FiltNum"), QStringLiteral("num"), 1},
+                  {inventoryJournalText(WaybillTexts, "FiltDate"), QStringLiteral("ondate"), 2},
+                  {inventoryJournalText(WaybillTexts, "WHouse"), QStringLiteral("whname"), 3}};
     TfmBaseWBDoc::SetCaptions();
-    const QString title = lang(Own, "TitleInv");
+    const QString title = inventoryJournalText(InventoryTexts, "TitleInv");
     setWindowTitle(title);
     emit WMSetParentCaption(title);
-    pcMain->setTabText(pgInfo, lang(Own, "ActInfo"));
-    panFilter->lKAgent->setText(lang(Waybill, "WHouse"));
-    panFilter->btnKagent->setToolTip(lang(Waybill, "WHouseRef"));
+    pcMain->setTabText(pgInfo, inventoryJournalText(InventoryTexts, "ActInfo"));
+    panFilter->lKAgent->setText(inventoryJournalText(WaybillTexts, "WHouse"));
+    panFilter->btnKagent->setToolTip(inventoryJournalText(WaybillTexts, "WHouseRef"));
     const auto caption = [](GridView *grid, const char *column, const QString &text) {
         grid->setColumnCaption(QLatin1StringView(column), text);
     };
     GridView *positions = tsPositions->grdDet;
-    caption(grdMain, "colName", lang(Waybill, "WHouse"));
-    caption(grdMain, "colWriteOff", lang(Own, "WriteOffDoc"));
-    caption(grdMain, "colWBRest", lang(Own, "WBRestDoc"));
-    caption(grdMain, "colNumEx", lang(Waybill, "Num"));
+    caption(grdMain, "colName", inventoryJournalText(WaybillTexts, "WHouse"));
+    caption(grdMain, "colWriteOff", inventoryJournalText(InventoryTexts, "WriteOffDoc"));
+    caption(grdMain, "colWBRest", inventoryJournalText(InventoryTexts, "WBRestDoc"));
+    caption(grdMain, "colNumEx", inventoryJournalText(WaybillTexts, "Num"));
     for (const auto &[column, key] : {std::pair{"colDiff", "Diff"}, {"colRealAmount", "RealAmount"},
                                        {"colAmount", "Amount"}, {"colRealPrice", "RealPrice"},
                                        {"colDiffSum", "DiffSum"}})
-        caption(positions, column, lang(Own, key));
-    caption(positions, "colPrice", lang(Own, "CalcPrice") + QStringLiteral(" (") + lang(Own, "AvgPrice") + u')');
-    caption(positions, "colSummDef", lang(Own, "RealSum"));
-    caption(positions, "colSummCurr", lang(Own, "Sum"));
-    tsInfo->SetCaption(QStringLiteral("irPerson"), lang(Waybill, "WHouse"));
-    tsInfo->SetCaption(QStringLiteral("irKAgent"), lang(Own, "Comission"));
+        caption(positions, column, inventoryJournalText(InventoryTexts, key));
+    caption(positions, "colPrice", inventoryJournalText(InventoryTexts, "CalcPrice") + QStringLiteral(" (") + inventoryJournalText(InventoryTexts, "AvgPrice") + u')');
+    caption(positions, "colSummDef", inventoryJournalText(InventoryTexts, "RealSum"));
+    caption(positions, "colSummCurr", inventoryJournalText(InventoryTexts, "Sum"));
+    tsInfo->SetCaption(QStringLiteral("irPerson"), inventoryJournalText(WaybillTexts, "WHouse"));
+    tsInfo->SetCaption(QStringLiteral("irKAgent"), inventoryJournalText(InventoryTexts, "Comission"));
     const char *const memberKeys[]{"Chairman", "Person1", "Person2", "Person3"};
     for (int role = 0; role < 4; ++role)
-        tsInfo->SetCaption(QLatin1StringView(CommissionRows[role]), lang(Own, memberKeys[role]));
+        tsInfo->SetCaption(QLatin1StringView(CommissionRows[role]), inventoryJournalText(InventoryTexts, memberKeys[role]));
     const QString base = Profile().BaseCurrShortName;
-    tsPositions->lTot->setText(lang(Own, "RealSum") + QStringLiteral(" (") + base + QStringLiteral("):"));
-    tsPositions->lTotNDS->setText(lang(Own, "Sum") + QStringLiteral(" (") + base + QStringLiteral("):"));
-    aMakeWBRest->setText(lang(Own, "MakeWBRest"));
-    aMakeWriteOff->setText(lang(Own, "MakeWriteOff"));
+    tsPositions->lTot->setText(inventoryJournalText(InventoryTexts, "RealSum") + QStringLiteral(" (") + base + QStringLiteral("):"));
+    tsPositions->lTotNDS->setText(inventoryJournalText(InventoryTexts, "Sum") + QStringLiteral(" (") + base + QStringLiteral("):"));
+    aMakeWBRest->setText(inventoryJournalText(InventoryTexts, "MakeWBRest"));
+    aMakeWriteOff->setText(inventoryJournalText(InventoryTexts, "MakeWriteOff"));
 }

@@ -2,15 +2,6 @@
 
 #include "core/rules/Rounding.h"
 
-namespace {
-
-double cents(double value)
-{
-    return RoundToDigits(-2, value);
-}
-
-} // namespace
-
 double InvDiff(const InvPosition &pos)
 {
     return pos.counted.value_or(0) - pos.book;
@@ -18,12 +9,12 @@ double InvDiff(const InvPosition &pos)
 
 double InvBookSum(const InvPosition &pos)
 {
-    return cents(pos.book * pos.bookPrice);
+    return RoundToCents(pos.book * pos.bookPrice);
 }
 
 double InvRealSum(const InvPosition &pos)
 {
-    return cents(pos.counted.value_or(0) * pos.realPrice);
+    return RoundToCents(pos.counted.value_or(0) * pos.realPrice);
 }
 
 double InvShownDiffSum(const InvPosition &pos)

@@ -17,6 +17,7 @@
 #include "documents/journal/JournalWidgets.h"
 #include "documents/journal/LinkedDocs.h"
 #include "documents/journal/RowValues.h"
+#include "documents/rules/DocTexts.h"
 #include "documents/rules/DocTotals.h"
 #include "documents/rules/PosSums.h"
 #include "kit/forms/BaseDlg.h"
@@ -37,8 +38,6 @@
 
 namespace {
 
-const QString Waybill = QStringLiteral("fmWaybill");
-const QString Common = QStringLiteral("Common");
 const QString ActivePageValue = QStringLiteral("ActivePage");
 
 QString lang(const QString &section, const char *key)
@@ -485,7 +484,7 @@ void TfmBaseWBDoc::DoLocate(int docId, int posId)
         if (document->isEmpty() || document->fieldByName(u"wtype")->asInteger() != listedKindOf(Kind())) {
             srcMain->SetChangeDelay(250);
             if (docId != 0)
-                ShowMessageDlg(lang(Waybill, "DocNotFound"), mdkError, mdbOk);
+                ShowMessageDlg(lang(WaybillTexts, "DocNotFound"), mdkError, mdbOk);
             SelectFocusedNode();
             return;
         }
@@ -538,13 +537,13 @@ void TfmBaseWBDoc::FindOnServer(TdnClientDataSet &found, const QString &provider
 
 QString TfmBaseWBDoc::DeleteQuestion()
 {
-    return lang(Common, "DelConfirm");
+    return lang(CommonTexts, "DelConfirm");
 }
 
 void TfmBaseWBDoc::DoDelete()
 {
     if (!GetUserAccessByClass(RightsClass(), arDelete)) {
-        ShowMessageDlg(lang(Common, "CantDelete"), mdkError, mdbOk);
+        ShowMessageDlg(lang(CommonTexts, "CantDelete"), mdkError, mdbOk);
         return;
     }
     if (!HasCurrentDocument()
@@ -553,7 +552,7 @@ void TfmBaseWBDoc::DoDelete()
     try {
         deleteCurrent();
     } catch (const std::exception &error) {
-        ShowMessageDlg(lang(Common, "NoDelete") + QStringLiteral("\n") + QString::fromUtf8(error.what()), mdkError,
+        ShowMessageDlg(lang(CommonTexts, "NoDelete") + QStringLiteral("\n") + QString::fromUtf8(error.what()), mdkError,
                        mdbOk);
         UpdateActionList();
         return;
@@ -653,7 +652,7 @@ void TfmBaseWBDoc::UpdateActionList()
     aCopy->setEnabled(tsPositions->HasPositions());
     tsDocRel->UpdateCommands();
     tsInfo->UpdateCommands(hasRows);
-    aCheck->setText(lang(Common, !hasRows || IsCurrentPosted() ? "UnCheck" : "Check"));
+    aCheck->setText(lang(CommonTexts, !hasRows || IsCurrentPosted() ? "UnCheck" : "Check"));
     // An editor built apart: until this build has it, its commands stay off and say why.
     if (const DocKindInfo *kind = ownKindOf(Kind(), ClassName())) {
         for (QAction *editing : {aNew, aProperties, aPatternInsert})
@@ -669,22 +668,22 @@ void TfmBaseWBDoc::SetCaptions()
     tsInfo->SetCaptions();
     tsPositions->SetCaptions();
     tsDocRel->SetCaptions();
-    aShowNullBallance->setText(lang(Waybill, "ShowNullBallance"));
+    aShowNullBallance->setText(lang(WaybillTexts, "ShowNullBallance"));
     const std::pair<const char *, QString> captions[]{
         {"colChecked", QStringLiteral(" ")},
-        {"colNum", lang(Waybill, "Num")},
-        {"colOnDate", lang(Waybill, "OnDate")},
-        {"colName", lang(Waybill, "KAgent")},
-        {"colSummAll", lang(Waybill, "Summ") + QStringLiteral(", ") + Profile().BaseCurrShortName},
-        {"colSummPay", lang(Waybill, "PaySumm")},
-        {"colDocSaldo", lang(Waybill, "DocSaldo")},
-        {"colNotes", lang(Waybill, "Notes")},
-        {"colCurrName", lang(Waybill, "Curr")},
+        {"colNum", lang(WaybillTexts, "Num")},
+        {"colOnDate", lang(WaybillTexts, "OnDate")},
+        {"colName", lang(WaybillTexts, "KAgent")},
+        {"colSummAll", lang(WaybillTexts, "Summ") + QStringLiteral(", ") + Profile().BaseCurrShortName},
+        {"colSummPay", lang(WaybillTexts, "PaySumm")},
+        {"colDocSaldo", lang(WaybillTexts, "DocSaldo")},
+        {"colNotes", lang(WaybillTexts, "Notes")},
+        {"colCurrName", lang(WaybillTexts, "Curr")},
     };
     for (const auto &[column, caption] : captions)
         grdMain->setColumnCaption(QLatin1StringView(column), caption);
-    pcMain->setTabText(pgInfo, lang(Waybill, "DocInfo"));
-    pcMain->setTabText(pgPositions, lang(Waybill, "Positions"));
-    pcMain->setTabText(pgLinks, lang(Waybill, "DocRel"));
+    pcMain->setTabText(pgInfo, lang(WaybillTexts, "DocInfo"));
+    pcMain->setTabText(pgPositions, lang(WaybillTexts, "Positions"));
+    pcMain->setTabText(pgLinks, lang(WaybillTexts, "DocRel"));
     TfmBaseRef::SetCaptions();
 }

@@ -19,7 +19,7 @@
 
 namespace {
 
-QString lang(const char *section, const char *key)
+QString linksText(const char *section, const char *key)
 {
     return GetLangText(QLatin1StringView(section), QLatin1StringView(key));
 }
@@ -145,12 +145,12 @@ void JournalLinksPage::UpdateCommands()
 
 void JournalLinksPage::SetCaptions()
 {
-    aDRPrint->setText(lang("Common", "Print"));
-    aGotoDoc->setText(lang("Common", "Jump"));
+    aDRPrint->setText(linksText("Common", "Print"));
+    aGotoDoc->setText(linksText("Common", "Jump"));
     const std::pair<const char *, QString> captions[]{
         {"colDRType", QStringLiteral(" ")},         {"colRChecked", QStringLiteral(" ")},
-        {"colDRNum", lang("fmWaybill", "Num")},     {"colDROnDate", lang("fmWaybill", "OnDate")},
-        {"colDRTypeName", lang("fmWaybill", "DocType")}, {"colDRSummAll", lang("fmWaybill", "Summ")},
+        {"colDRNum", linksText("fmWaybill", "Num")},     {"colDROnDate", linksText("fmWaybill", "OnDate")},
+        {"colDRTypeName", linksText("fmWaybill", "DocType")}, {"colDRSummAll", linksText("fmWaybill", "Summ")},
     };
     for (const auto &[column, caption] : captions)
         grdDocRel->setColumnCaption(QLatin1StringView(column), caption);

@@ -4,26 +4,21 @@
 #include "common/MessageDlg.h"
 #include "core/session/LangSettings.h"
 #include "documents/journal/BaseWBDoc.h"
+#include "documents/rules/DocTexts.h"
 #include "kit/forms/BaseDlg.h"
 #include "kit/forms/DialogOpener.h"
 #include "kit/forms/DocumentPaymentDialog.h"
 #include "kit/forms/FormRegistry.h"
 
-namespace {
-
-const QString Waybill = QStringLiteral("fmWaybill");
-
-} // namespace
-
 void AddPaymentOfCurrent(TfmBaseWBDoc &journal, const PaymentOfDocument &payment)
 {
     const double unpaid = journal.currentValue(u"docsaldo").toDouble();
     if (unpaid <= 0) {
-        ShowMessageDlg(GetLangText(Waybill, QStringLiteral("CantAddPay")), mdkError, mdbOk);
+        ShowMessageDlg(GetLangText(WaybillTexts, QStringLiteral("CantAddPay")), mdkError, mdbOk);
         return;
     }
     const int document = journal.currentValue(u"wbillid").toInt();
-    const QString reason = GetLangText(Waybill, QLatin1StringView(payment.reasonKey)) + GetAmountPrefix(true)
+    const QString reason = GetLangText(WaybillTexts, QLatin1StringView(payment.reasonKey)) + GetAmountPrefix(true)
                            + journal.currentValue(u"num").toString();
     DialogRequest request;
     request.dialogClass = dialogClassOf(IDocumentPaymentDialog::ClassName);

@@ -44,7 +44,7 @@ const RegisterKind *kindOf(int docKind)
     return nullptr;
 }
 
-QString lang(const char *section, const char *key)
+QString registerText(const char *section, const char *key)
 {
     return GetLangText(QLatin1StringView(section), QLatin1StringView(key));
 }
@@ -57,7 +57,7 @@ TfmWBReestr::TfmWBReestr(QWidget *parent) : TfmBaseWBDoc(parent)
     cdsMain->setProviderName(QStringLiteral("pWaybill_Reestr"));
     cdsMain->beforeOpen = [this](TDataSet &) { cdsMainBeforeOpen(); };
     grdMain->OnGetOptionsTitle = [](GridView &, QString &title, QPixmap &picture) {
-        title = lang("fmWaybill", "DocReestr");
+        title = registerText("fmWaybill", "DocReestr");
         picture = ProgramIcon(piWaybillRegister).pixmap(16);
     };
 }
@@ -66,9 +66,9 @@ TfmWBReestr::~TfmWBReestr() = default;
 
 QString TfmWBReestr::RegisterTitle(int docKind)
 {
-    const QString title = lang("fmWaybill", "DocReestr");
+    const QString title = registerText("fmWaybill", "DocReestr");
     const RegisterKind *kind = kindOf(docKind);
-    return kind ? title + QStringLiteral(" (") + lang("frmOptions", kind->namesKey) + u')' : title;
+    return kind ? title + QStringLiteral(" (") + registerText("frmOptions", kind->namesKey) + u')' : title;
 }
 
 std::optional<int> TfmWBReestr::PrintKindOf(int docKind)
@@ -181,11 +181,11 @@ void TfmWBReestr::UpdateActionList()
 
 void TfmWBReestr::SetCaptions()
 {
-    FindFields = {{lang("fmWaybill", "FiltNum"), QStringLiteral("num"), 1},
-                  {lang("fmWaybill", "FiltDate"), QStringLiteral("ondate"), 2},
-                  {lang("fmPayDoc", "KAgentD"), QStringLiteral("kaname"), 3}};
+    FindFields = {{registerText("fmWaybill", "FiltNum"), QStringLiteral("num"), 1},
+                  {registerText("fmWaybill", "FiltDate"), QStringLiteral("ondate"), 2},
+                  {registerText("fmPayDoc", "KAgentD"), QStringLiteral("kaname"), 3}};
     TfmBaseWBDoc::SetCaptions();
-    setWindowTitle(lang("fmWaybill", "DocReestr"));
+    setWindowTitle(registerText("fmWaybill", "DocReestr"));
     emit WMSetParentCaption(RegisterTitle(m_param.docKind));
     grdMain->setColumnCaption(QStringLiteral("colImg"), QStringLiteral(" "));
 }

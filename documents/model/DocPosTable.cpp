@@ -5,7 +5,7 @@
 namespace {
 
 // The stored fields in their order, each with the member that holds it.
-const FieldBinding<DocPos> Fields[] = {
+const FieldBinding<DocPos> DocPosTableFields[] = {
     {"posid", 0, &DocPos::posid},
     {"wbillid", 0, &DocPos::wbillid},
     {"matid", 0, &DocPos::matid},
@@ -62,7 +62,7 @@ namespace DocPosTable {
 
 void addFields(TMemoryDataSet &table)
 {
-    RowBinding::addFields<DocPos>(table, Fields);
+    RowBinding::addFields<DocPos>(table, DocPosTableFields);
 }
 
 void addCalculatedFields(TDataSet &table)
@@ -73,12 +73,12 @@ void addCalculatedFields(TDataSet &table)
 
 DocPos read(const TDataSet &table)
 {
-    return RowBinding::read<DocPos>(table, Fields);
+    return RowBinding::read<DocPos>(table, DocPosTableFields);
 }
 
 void write(TDataSet &table, const DocPos &pos)
 {
-    RowBinding::write<DocPos>(table, pos, Fields);
+    RowBinding::write<DocPos>(table, pos, DocPosTableFields);
 }
 
 QString taxRateField(int taxid)

@@ -10,7 +10,7 @@
 
 namespace {
 
-QString lang(const char *section, const char *key)
+QString postingText(const char *section, const char *key)
 {
     return GetLangText(QLatin1StringView(section), QLatin1StringView(key));
 }
@@ -39,16 +39,16 @@ void PostCurrentInventory(TfmBaseWBDoc &journal, bool editing, bool hasMadeDocum
     if (journal.currentValue(u"wbillid").toInt() == 0)
         return;
     if (hasMadeDocument) {
-        ShowMessageDlg(lang("fmInventory", "DocRelExist"), mdkError, mdbOk);
+        ShowMessageDlg(postingText("fmInventory", "DocRelExist"), mdkError, mdbOk);
         return;
     }
     if (!GetUserAccessByClass(QStringLiteral("TfmInventory"), arPost)) {
-        ShowMessageDlg(lang("Common", "CantPost"), mdkError, mdbOk);
+        ShowMessageDlg(postingText("Common", "CantPost"), mdkError, mdbOk);
         return;
     }
     const bool posted = journal.IsCurrentPosted();
     const char *question = !posted ? "CheckConfirm" : editing ? "PostedEditConfirm" : "UncheckConfirm";
-    if (ShowMessageDlg(lang("Common", question), mdkConfirmation, mdbYes | mdbNo) != mrYes)
+    if (ShowMessageDlg(postingText("Common", question), mdkConfirmation, mdbYes | mdbNo) != mrYes)
         return;
     if (!setPosted(journal, !posted))
         return;

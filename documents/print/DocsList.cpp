@@ -9,6 +9,7 @@
 #include "core/session/ProfileValues.h"
 #include "core/session/ReportFiles.h"
 #include "documents/print/EntVariables.h"
+#include "documents/rules/DocTexts.h"
 #include "kit/grid/GridUtilities.h"
 #include "kit/grid/dnDBTreeList.h"
 #include "kit/widgets/FormTools.h"
@@ -29,7 +30,6 @@
 namespace {
 
 const QString Section = QStringLiteral("frmDocsList");
-const QString Waybill = QStringLiteral("fmWaybill");
 const QString DocumentsDataSet = QStringLiteral("mdReport");
 const QString PositionsDataSet = QStringLiteral("mdRepDet");
 
@@ -94,7 +94,7 @@ void addFields(TMemoryDataSet &table)
     table.addField(QStringLiteral("amount"), TFieldType::Float);
 }
 
-void setValue(TDataSet &table, QStringView field, const QVariant &value)
+void setListValue(TDataSet &table, QStringView field, const QVariant &value)
 {
     table.fieldByName(field)->setValue(value);
 }
@@ -103,17 +103,17 @@ void appendRow(TMemoryDataSet &table, const DocsListRow &row)
 {
     const bool position = row.wtype == DocsListPositionKind;
     table.append();
-    setValue(table, u"rowkey", position ? positionKey(row.docid) : documentKey(row.docid));
-    setValue(table, u"parentkey", documentKey(position ? row.pwbid : row.docid));
-    setValue(table, u"docid", row.docid);
-    setValue(table, u"pwbid", row.pwbid);
-    setValue(table, u"wtype", row.wtype);
-    setValue(table, u"num", row.num);
-    setValue(table, u"ondate", row.ondate);
-    setValue(table, u"checked", row.checked ? 1 : 0);
-    setValue(table, u"posnum", row.posnum);
-    setValue(table, u"name", row.name);
-    setValue(table, u"amount", row.amount);
+    setListValue(table, u"rowkey", position ? positionKey(row.docid) : documentKey(row.docid));
+    setListValue(table, u"parentkey", documentKey(position ? row.pwbid : row.docid));
+    setListValue(table, u"docid", row.docid);
+    setListValue(table, u"pwbid", row.pwbid);
+    setListValue(table, u"wtype", row.wtype);
+    setListValue(table, u"num", row.num);
+    setListValue(table, u"ondate", row.ondate);
+    setListValue(table, u"checked", row.checked ? 1 : 0);
+    setListValue(table, u"posnum", row.posnum);
+    setListValue(table, u"name", row.name);
+    setListValue(table, u"amount", row.amount);
     table.post();
 }
 
@@ -247,9 +247,9 @@ void TfrmDocsList::SetCaptions()
     const QString common = QStringLiteral("Common");
     dbgListDet->setColumnCaption(QStringLiteral("colName"),
                                  GetLangText(QStringLiteral("fmMaterials"), QStringLiteral("Name")));
-    dbgListDet->setColumnCaption(QStringLiteral("colAmount"), GetLangText(Waybill, QStringLiteral("Amount")));
-    dbgListDet->setColumnCaption(QStringLiteral("colNum"), GetLangText(Waybill, QStringLiteral("Num")));
-    dbgListDet->setColumnCaption(QStringLiteral("colONDATE"), GetLangText(Waybill, QStringLiteral("OnDate")));
+    dbgListDet->setColumnCaption(QStringLiteral("colAmount"), GetLangText(WaybillTexts, QStringLiteral("Amount")));
+    dbgListDet->setColumnCaption(QStringLiteral("colNum"), GetLangText(WaybillTexts, QStringLiteral("Num")));
+    dbgListDet->setColumnCaption(QStringLiteral("colONDATE"), GetLangText(WaybillTexts, QStringLiteral("OnDate")));
     dbgListDet->setColumnCaption(QStringLiteral("colWBILLID"), QStringLiteral(" "));
     dbgListDet->setColumnCaption(QStringLiteral("colCheked"), QStringLiteral(" "));
     dbgListDet->setColumnCaption(QStringLiteral("colWType"), QStringLiteral(" "));
@@ -293,7 +293,7 @@ void TfrmDocsList::showEvent(QShowEvent *event)
 
 void TfrmDocsList::calcFields(TDataSet &row)
 {
-    setValue(row, u"title", rowText(row, QStringLiteral(" ")));
+    setListValue(row, u"title", rowText(row, QStringLiteral(" ")));
 }
 
 // A position: its number and goods. A document: its kind's title, number and
@@ -306,7 +306,7 @@ QString TfrmDocsList::rowText(const TDataSet &row, const QString &separator) con
     if (title.isEmpty())
         return QString();
     return title + separator + GetAmountPrefix(false) + row.fieldByName(u"num")->asString() + QStringLiteral(" ")
-           + GetLangText(Waybill, QStringLiteral("AttDate")) + QStringLiteral(" ")
+           + GetLangText(WaybillTexts, QStringLiteral("AttDate")) + QStringLiteral(" ")
            + QLocale().toString(row.fieldByName(u"ondate")->asDateTime(), QLocale::ShortFormat);
 }
 
@@ -405,7 +405,7 @@ void TfrmDocsList::fillSummary(TMemoryDataSet &documents, TMemoryDataSet &positi
             continue;
         documents.append();
         copyRow(mdDocsList.recNo() - 1, documents);
-        setValue(documents, u"name", rowText(mdDocsList, QStringLiteral("  ")));
+        setListValue(documents, u"name", rowText(mdDocsList, QStringLiteral("  ")));
         documents.post();
     }
     documents.first();

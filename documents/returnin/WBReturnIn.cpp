@@ -15,7 +15,6 @@
 #include "kit/widgets/DetailsTable.h"
 #include "kit/widgets/ProgramImages.h"
 
-
 namespace {
 
 const QString SerialField = QStringLiteral("serialno");
@@ -25,7 +24,7 @@ QString lang(const char *section, const char *key)
     return GetLangText(QLatin1StringView(section), QLatin1StringView(key));
 }
 
-QString waybillText(const char *key)
+QString returnWaybillText(const char *key)
 {
     return lang("fmWaybill", key);
 }
@@ -43,7 +42,7 @@ TfmWBReturnIn::TfmWBReturnIn(QWidget *parent) : TfmBaseWBDoc(parent), cdsFind(ne
     pmMain->addAction(aPrint);
     adaptPositionColumns();
     const auto optionsTitle = [](GridView &, QString &title, QPixmap &picture) {
-        title = waybillText("DocWBRetIn");
+        title = returnWaybillText("DocWBRetIn");
         picture = ProgramIcon(piReturnIn).pixmap(16);
     };
     grdMain->OnGetOptionsTitle = optionsTitle;
@@ -134,27 +133,27 @@ void TfmWBReturnIn::UpdateActionList()
 
 void TfmWBReturnIn::SetCaptions()
 {
-    FindFields = {{waybillText("FiltNum"), QStringLiteral("num"), 1},
-                  {waybillText("FiltDate"), QStringLiteral("ondate"), 2},
-                  {waybillText("FiltKAOut"), QStringLiteral("kaname"), 3},
-                  {waybillText("SerialD"), SerialField, 4}};
+    FindFields = {{returnWaybillText("FiltNum"), QStringLiteral("num"), 1},
+                  {returnWaybillText("FiltDate"), QStringLiteral("ondate"), 2},
+                  {returnWaybillText("FiltKAOut"), QStringLiteral("kaname"), 3},
+                  {returnWaybillText("SerialD"), SerialField, 4}};
     TfmBaseWBDoc::SetCaptions();
-    const QString title = waybillText("TitleRetIn");
+    const QString title = returnWaybillText("TitleRetIn");
     setWindowTitle(title);
     emit WMSetParentCaption(title);
     grdMain->setColumnCaption(QStringLiteral("colName"), lang("Common", "Customer"));
-    grdMain->setColumnCaption(QStringLiteral("colNumEx"), waybillText("Num"));
+    grdMain->setColumnCaption(QStringLiteral("colNumEx"), returnWaybillText("Num"));
     const QString base = Profile().BaseCurrShortName;
     const std::pair<const char *, QString> detailCaptions[]{
-        {"colPrice", waybillText("Price")},
-        {"colSummDef", waybillText("SummIn") + u' ' + base},
-        {"colProducer", waybillText("Producer")},
-        {"colCName", waybillText("Curr")},
-        {"colSN", waybillText("SN")},
+        {"colPrice", returnWaybillText("Price")},
+        {"colSummDef", returnWaybillText("SummIn") + u' ' + base},
+        {"colProducer", returnWaybillText("Producer")},
+        {"colCName", returnWaybillText("Curr")},
+        {"colSN", returnWaybillText("SN")},
     };
     for (const auto &[column, caption] : detailCaptions)
         tsPositions->grdDet->setColumnCaption(QLatin1StringView(column), caption);
-    tsInfo->SetCaption(QStringLiteral("irKAgent"), waybillText("KANameOut"));
-    tsInfo->SetCaption(QStringLiteral("irPerson"), waybillText("PersonnameIn"));
+    tsInfo->SetCaption(QStringLiteral("irKAgent"), returnWaybillText("KANameOut"));
+    tsInfo->SetCaption(QStringLiteral("irPerson"), returnWaybillText("PersonnameIn"));
     UpdateActionList();
 }

@@ -5,13 +5,6 @@
 
 namespace {
 
-constexpr int Cents = -2;
-
-double cents(double value)
-{
-    return RoundToDigits(Cents, value);
-}
-
 // The quantity the sums are taken on; empty when the amount cannot be read.
 std::optional<double> countedAmount(const TotalsRow &row)
 {
@@ -69,9 +62,9 @@ DocTotals GetSummAll(const QList<TotalsRow> &rows, double rate)
         totals.SummNDS += sums.vat;
         extra += sums.extra;
     }
-    totals.SummCurr = cents(totals.SummCurr);
-    totals.SummAll = cents(gross);
-    totals.SummNDS = cents(totals.SummNDS);
-    totals.SummNoNDS = cents(totals.SummAll - totals.SummNDS - extra);
+    totals.SummCurr = RoundToCents(totals.SummCurr);
+    totals.SummAll = RoundToCents(gross);
+    totals.SummNDS = RoundToCents(totals.SummNDS);
+    totals.SummNoNDS = RoundToCents(totals.SummAll - totals.SummNDS - extra);
     return totals;
 }

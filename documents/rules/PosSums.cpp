@@ -6,20 +6,13 @@
 
 namespace {
 
-constexpr int Cents = -2;
-
-double cents(double value)
-{
-    return RoundToDigits(Cents, value);
-}
-
 // The gross sum and the VAT of `amount` at `price` (VAT included), each in cents.
 struct GrossSplit
 {
     double gross = 0;
     double vat = 0;
     // Rounded again only to drop the binary remainder of the subtraction.
-    double net() const { return cents(gross - vat); }
+    double net() const { return RoundToCents(gross - vat); }
 };
 
 GrossSplit splitGross(double amount, double price, double nds)
@@ -27,7 +20,7 @@ GrossSplit splitGross(double amount, double price, double nds)
     double sum = 0;
     double tax = 0;
     NDSCalc(1, sum, tax, amount, price, nds);
-    return {cents(sum + tax), cents(tax)};
+    return {RoundToCents(sum + tax), RoundToCents(tax)};
 }
 
 // The extra taxes on the net sum in the document currency.
@@ -50,7 +43,7 @@ double ExtraTaxes(const QList<double> &taxRates, double net)
     double extra = 0;
     for (const double rate : taxRates) {
         if (rate != 0)
-            extra += cents(rate * net / 100);
+            extra += RoundToCents(rate * net / 100);
     }
     return extra;
 }
@@ -63,7 +56,7 @@ PosSums PositionSums(const PosFigures &pos)
     sums.sumnds = position.vat;
     sums.sumwonds = position.net();
     sums.sumwithnds = position.gross + ExtraTaxes(pos.taxRates, sums.sumwonds);
-    sums.sumcurr = cents(amount * pos.price) + taxesInCurrency(pos, amount);
+    sums.sumcurr = RoundToCents(amount * pos.price) + taxesInCurrency(pos, amount);
     return sums;
 }
 

@@ -69,7 +69,6 @@ constexpr int PersonsViewType = 8;
 constexpr int CashDesksViewType = 19;
 // The posting right is the incoming waybills journal's, whoever opened the dialog.
 const QString JournalClass = QStringLiteral("TfmWaybill");
-const QString DornaKey = QStringLiteral("Software\\Fenwald\\Dorna");
 
 QString lang(const char *key)
 {
@@ -85,7 +84,6 @@ QString withColon(const QString &text)
 {
     return text + u':';
 }
-
 
 bool isEnter(const QKeyEvent &key)
 {
@@ -859,12 +857,6 @@ void TfrmEditWaybill::WMLayoutChanged()
     edKAgent->UpdateLng();
 }
 
-
-
-
-
-
-
 void TfrmEditWaybill::aCDelExecute()
 {
     try {
@@ -875,9 +867,6 @@ void TfrmEditWaybill::aCDelExecute()
     }
     Positions->PositionsDeleted();
 }
-
-
-
 
 // The reference list of the control in use; its answer comes as WMRefresh.
 void TfrmEditWaybill::aAddKAExecute()

@@ -17,6 +17,7 @@
 #include "documents/journal/RowValues.h"
 #include "documents/posting/WaybillJournalPosting.h"
 #include "documents/posting/WaybillPosting.h"
+#include "documents/rules/DocTexts.h"
 #include "documents/rules/DocTotals.h"
 #include "kit/forms/BaseDlg.h"
 #include "kit/forms/DialogOpener.h"
@@ -36,8 +37,6 @@ namespace {
 
 const QString PositionEditor = QStringLiteral("TfrmEditPosition");
 const QString PaymentEditor = QStringLiteral("TfrmEditPayDoc");
-const QString Waybill = QStringLiteral("fmWaybill");
-const QString Common = QStringLiteral("Common");
 const QString SerialField = QStringLiteral("serialno");
 // The refresh code the stock and order lists get after a delete.
 constexpr int RefreshAfterOrderDelete = 16;
@@ -75,7 +74,7 @@ TfmWaybill::TfmWaybill(QWidget *parent) : TfmBaseWBDoc(parent)
         picture = ProgramIcon(piWaybillIn).pixmap(16);
     };
     tsPositions->grdDet->OnGetOptionsTitle = [](GridView &, QString &title, QPixmap &picture) {
-        title = lang(Waybill, "DocWBIn");
+        title = lang(WaybillTexts, "DocWBIn");
         picture = ProgramIcon(piWaybillIn).pixmap(16);
     };
     connect(aPosProps, &QAction::triggered, this, [this] { runReporting([this] { CorrectCurrentPosition(); }); });
@@ -243,16 +242,16 @@ void TfmWaybill::showNextFound()
 void TfmWaybill::DoDelete()
 {
     if (!GetUserAccessByClass(RightsClass(), arDelete)) {
-        ShowMessageDlg(lang(Common, "CantDelete"), mdkError, mdbOk);
+        ShowMessageDlg(lang(CommonTexts, "CantDelete"), mdkError, mdbOk);
         return;
     }
     const QVariant wbillid = currentValue(u"wbillid");
-    if (wbillid.isNull() || ShowMessageDlg(lang(Common, "DelConfirm"), mdkConfirmation, mdbYes | mdbNo) != mrYes)
+    if (wbillid.isNull() || ShowMessageDlg(lang(CommonTexts, "DelConfirm"), mdkConfirmation, mdbYes | mdbNo) != mrYes)
         return;
     try {
         deleteWithOrders(wbillid.toInt());
     } catch (const std::exception &error) {
-        ShowMessageDlg(lang(Common, "NoDelete") + QStringLiteral("\n") + QString::fromUtf8(error.what()), mdkError,
+        ShowMessageDlg(lang(CommonTexts, "NoDelete") + QStringLiteral("\n") + QString::fromUtf8(error.what()), mdkError,
                        mdbOk);
     }
     UpdateActionList();
@@ -315,31 +314,31 @@ void TfmWaybill::UpdateActionList()
 
 void TfmWaybill::SetCaptions()
 {
-    FindFields = {{lang(Waybill, "FiltNum"), QStringLiteral("num"), 1},
-                  {lang(Waybill, "FiltDate"), QStringLiteral("ondate"), 2},
-                  {lang(Waybill, "FiltKAIn"), QStringLiteral("kaname"), 3},
-                  {lang(Waybill, "SerialD"), SerialField, 4}};
+    FindFields = {{lang(WaybillTexts, "FiltNum"), QStringLiteral("num"), 1},
+                  {lang(WaybillTexts, "FiltDate"), QStringLiteral("ondate"), 2},
+                  {lang(WaybillTexts, "FiltKAIn"), QStringLiteral("kaname"), 3},
+                  {lang(WaybillTexts, "SerialD"), SerialField, 4}};
     TfmBaseWBDoc::SetCaptions();
-    const QString title = lang(Waybill, "TitleWaybills");
+    const QString title = lang(WaybillTexts, "TitleWaybills");
     setWindowTitle(title);
     emit WMSetParentCaption(title);
     grdMain->setColumnCaption(QStringLiteral("colImg"), QStringLiteral(" "));
-    grdMain->setColumnCaption(QStringLiteral("colNumEx"), lang(Waybill, "Num"));
-    grdMain->setColumnCaption(QStringLiteral("colName"), lang(Common, "Supplier"));
-    grdMain->setColumnCaption(QStringLiteral("colSummInCurr"), lang(Waybill, "SummCurr"));
+    grdMain->setColumnCaption(QStringLiteral("colNumEx"), lang(WaybillTexts, "Num"));
+    grdMain->setColumnCaption(QStringLiteral("colName"), lang(CommonTexts, "Supplier"));
+    grdMain->setColumnCaption(QStringLiteral("colSummInCurr"), lang(WaybillTexts, "SummCurr"));
     const std::pair<const char *, QString> positionCaptions[]{
         {"colPType", QStringLiteral(" ")},
-        {"colSN", lang(Waybill, "SN")},
-        {"colSvcToPrice", lang(Waybill, "SvcToPrice")},
-        {"colProducer", lang(Waybill, "Producer")},
-        {"colGTD", lang(Waybill, "GTD")},
-        {"colCertNum", lang(Waybill, "CertNum")},
-        {"colCertDate", lang(Waybill, "CertDate")},
-        {"colArchived", lang(Waybill, "Archived")},
+        {"colSN", lang(WaybillTexts, "SN")},
+        {"colSvcToPrice", lang(WaybillTexts, "SvcToPrice")},
+        {"colProducer", lang(WaybillTexts, "Producer")},
+        {"colGTD", lang(WaybillTexts, "GTD")},
+        {"colCertNum", lang(WaybillTexts, "CertNum")},
+        {"colCertDate", lang(WaybillTexts, "CertDate")},
+        {"colArchived", lang(WaybillTexts, "Archived")},
     };
     for (const auto &[column, caption] : positionCaptions)
         tsPositions->grdDet->setColumnCaption(QLatin1StringView(column), caption);
-    tsInfo->SetCaption(QStringLiteral("irKAgent"), lang(Common, "Supplier"));
-    aPosProps->setText(lang(Waybill, "PosProps"));
-    aAddPayDoc->setText(lang(Waybill, "AddPayDoc"));
+    tsInfo->SetCaption(QStringLiteral("irKAgent"), lang(CommonTexts, "Supplier"));
+    aPosProps->setText(lang(WaybillTexts, "PosProps"));
+    aAddPayDoc->setText(lang(WaybillTexts, "AddPayDoc"));
 }

@@ -16,7 +16,7 @@
 
 namespace {
 
-QString lang(const char *key)
+QString incomingCommandText(const char *key)
 {
     return GetLangText(QStringLiteral("fmWaybill"), QString::fromLatin1(key));
 }
@@ -67,7 +67,7 @@ void WaybillInPositionCommands::aAddMatExecute()
         editor.SetOnDate(m_waybill.Header->DocDateTime());
         editor.setid(0);
         editor.SetCurrName(m_waybill.cbCurr->currentText());
-        editor.setWindowTitle(lang("PosAdd"));
+        editor.setWindowTitle(incomingCommandText("PosAdd"));
         RunModal(editor);
     } catch (const std::exception &e) {
         ShowMessageDlg(QString::fromUtf8(e.what()), mdkError, mdbOk);
@@ -104,7 +104,7 @@ void WaybillInPositionCommands::aCUpdExecute()
         m_waybill.dbgWaybillDet->setFocus();
         editor.setid(pos.posid);
         editor.SetCurrName(m_waybill.cbCurr->currentText());
-        editor.setWindowTitle(lang("PosEdit"));
+        editor.setWindowTitle(incomingCommandText("PosEdit"));
         RunModal(editor);
     } catch (const std::exception &e) {
         ShowMessageDlg(QString::fromUtf8(e.what()), mdkError, mdbOk);

@@ -51,7 +51,7 @@ QString lang(const char *section, const char *key)
     return GetLangText(QLatin1StringView(section), QLatin1StringView(key));
 }
 
-QString waybillText(const char *key)
+QString outgoingWaybillText(const char *key)
 {
     return lang("fmWaybill", key);
 }
@@ -86,7 +86,7 @@ TfmWaybillOut::TfmWaybillOut(QWidget *parent)
         picture = ProgramIcon(piWaybillOut).pixmap(16);
     };
     tsPositions->grdDet->OnGetOptionsTitle = [](GridView &, QString &title, QPixmap &picture) {
-        title = waybillText("DocWBOut");
+        title = outgoingWaybillText("DocWBOut");
         picture = ProgramIcon(piWaybillOut).pixmap(16);
     };
 }
@@ -306,12 +306,12 @@ void TfmWaybillOut::RefreshInfo()
 {
     QString attorney;
     if (const QString number = currentValue(u"attnum").toString(); !number.isEmpty()) {
-        attorney = GetAmountPrefix(true) + number + u' ' + waybillText("AttDate") + u' '
+        attorney = GetAmountPrefix(true) + number + u' ' + outgoingWaybillText("AttDate") + u' '
                    + QLocale().toString(currentValue(u"attdate").toDate(), QLocale::ShortFormat)
                    + QStringLiteral(", ");
     }
     if (const QString received = currentValue(u"received").toString(); !received.isEmpty())
-        attorney += waybillText("AttRcv") + QStringLiteral(": ") + received;
+        attorney += outgoingWaybillText("AttRcv") + QStringLiteral(": ") + received;
     tsInfo->SetValue(QStringLiteral("irAtt"), attorney);
     tsInfo->SetValue(QStringLiteral("irEnt"), enterpriseName(currentValue(u"entid")));
 }
@@ -384,7 +384,7 @@ void TfmWaybillOut::DoFind(const QString &fieldName, const QString &text, quint8
 
 QString TfmWaybillOut::DeleteQuestion()
 {
-    return waybillText("DelWayBillOut") + u' ' + currentValue(u"num").toString() + u'?';
+    return outgoingWaybillText("DelWayBillOut") + u' ' + currentValue(u"num").toString() + u'?';
 }
 
 // Stock, invoices and orders that the waybill shipped show it no more.
@@ -466,50 +466,50 @@ void TfmWaybillOut::DoCheck(int param)
 void TfmWaybillOut::SetCaptions()
 {
     TfmBaseWBDoc::SetCaptions();
-    const QString title = waybillText("TitleWaybillOuts");
+    const QString title = outgoingWaybillText("TitleWaybillOuts");
     setWindowTitle(title);
     emit WMSetParentCaption(title);
-    aAddPayDoc->setText(waybillText("AddPayDoc"));
-    aAddTaxWB->setText(waybillText("AddFromOutToTaxWB"));
-    aCreateInvoice->setText(waybillText("CreateInvoice"));
-    aDetCreateInvoice->setText(waybillText("CreateInvoice"));
+    aAddPayDoc->setText(outgoingWaybillText("AddPayDoc"));
+    aAddTaxWB->setText(outgoingWaybillText("AddFromOutToTaxWB"));
+    aCreateInvoice->setText(outgoingWaybillText("CreateInvoice"));
+    aDetCreateInvoice->setText(outgoingWaybillText("CreateInvoice"));
     aPrint->setText(lang("Common", "Print"));
     mnuPrint->setTitle(lang("Common", "Print"));
     tsPositions->pmDet->findChild<QMenu *>(QStringLiteral("mnuDetPrint"))->setTitle(lang("Common", "Print"));
-    aPrintDef->setText(waybillText("DocWBOut"));
-    aPrintInvoice->setText(waybillText("DocInvoice"));
-    aPrintTorg12->setText(waybillText("Torg12"));
-    aPrintOrder->setText(waybillText("PrintOrder"));
-    aPrintWork->setText(waybillText("PrintWork"));
-    aPrintWarrantyDoc->setText(waybillText("WarrantyDocEx"));
-    aPrintWarrantyDocCustom->setText(waybillText("WarrantyDocEx"));
+    aPrintDef->setText(outgoingWaybillText("DocWBOut"));
+    aPrintInvoice->setText(outgoingWaybillText("DocInvoice"));
+    aPrintTorg12->setText(outgoingWaybillText("Torg12"));
+    aPrintOrder->setText(outgoingWaybillText("PrintOrder"));
+    aPrintWork->setText(outgoingWaybillText("PrintWork"));
+    aPrintWarrantyDoc->setText(outgoingWaybillText("WarrantyDocEx"));
+    aPrintWarrantyDocCustom->setText(outgoingWaybillText("WarrantyDocEx"));
     grdMain->setColumnCaption(QStringLiteral("colName"), lang("Common", "Client"));
-    grdMain->setColumnCaption(QStringLiteral("colNumEx"), waybillText("Num"));
-    grdMain->setColumnCaption(QStringLiteral("colSummInCurr"), waybillText("SummCurr"));
-    grdMain->setColumnCaption(QStringLiteral("colEnt"), waybillText("Ent"));
+    grdMain->setColumnCaption(QStringLiteral("colNumEx"), outgoingWaybillText("Num"));
+    grdMain->setColumnCaption(QStringLiteral("colSummInCurr"), outgoingWaybillText("SummCurr"));
+    grdMain->setColumnCaption(QStringLiteral("colEnt"), outgoingWaybillText("Ent"));
     const std::pair<const char *, QString> detailCaptions[]{
         {"colPType", QStringLiteral(" ")},
         {"colRsv", lang("fmWMat", "Reserved")},
-        {"colMatName", waybillText("MatSvc")},
-        {"colWHouseName", waybillText("WHNorm")},
-        {"colDiscount", waybillText("Discount")},
-        {"colSN", waybillText("SN")},
-        {"colWarrantyPeriod", waybillText("WarrantyPeriod")},
-        {"colWarrantyPeriodType", waybillText("WarrantyPeriodType")},
-        {"colWarrantyStatus", waybillText("Warranty")},
+        {"colMatName", outgoingWaybillText("MatSvc")},
+        {"colWHouseName", outgoingWaybillText("WHNorm")},
+        {"colDiscount", outgoingWaybillText("Discount")},
+        {"colSN", outgoingWaybillText("SN")},
+        {"colWarrantyPeriod", outgoingWaybillText("WarrantyPeriod")},
+        {"colWarrantyPeriodType", outgoingWaybillText("WarrantyPeriodType")},
+        {"colWarrantyStatus", outgoingWaybillText("Warranty")},
         {"colCardNum", lang("fmDiscCards", "Num")},
         {"colCardHolder", lang("fmDiscCards", "Holder")},
     };
     for (const auto &[column, caption] : detailCaptions)
         tsPositions->grdDet->setColumnCaption(QLatin1StringView(column), caption);
     tsInfo->SetCaption(QStringLiteral("irKAgent"), lang("Common", "Customer"));
-    tsInfo->SetCaption(QStringLiteral("irPerson"), waybillText("PersonnameOut"));
-    tsInfo->SetCaption(QStringLiteral("irAtt"), waybillText("Att"));
-    tsInfo->SetCaption(QStringLiteral("irEnt"), waybillText("Ent"));
-    FindFields = {{waybillText("FiltNum"), QStringLiteral("num"), 1},
-                  {waybillText("FiltDate"), QStringLiteral("ondate"), 2},
-                  {waybillText("FiltKAOut"), QStringLiteral("kaname"), 3},
-                  {waybillText("FiltWarrantyDoc"), QStringLiteral("warrantydoc"), 4},
-                  {waybillText("SerialD"), QStringLiteral("serialno"), 5}};
+    tsInfo->SetCaption(QStringLiteral("irPerson"), outgoingWaybillText("PersonnameOut"));
+    tsInfo->SetCaption(QStringLiteral("irAtt"), outgoingWaybillText("Att"));
+    tsInfo->SetCaption(QStringLiteral("irEnt"), outgoingWaybillText("Ent"));
+    FindFields = {{outgoingWaybillText("FiltNum"), QStringLiteral("num"), 1},
+                  {outgoingWaybillText("FiltDate"), QStringLiteral("ondate"), 2},
+                  {outgoingWaybillText("FiltKAOut"), QStringLiteral("kaname"), 3},
+                  {outgoingWaybillText("FiltWarrantyDoc"), QStringLiteral("warrantydoc"), 4},
+                  {outgoingWaybillText("SerialD"), QStringLiteral("serialno"), 5}};
     UpdateActionList();
 }

@@ -23,12 +23,12 @@
 
 namespace {
 
-QString lang(const char *key)
+QString outgoingCommandText(const char *key)
 {
     return GetLangText(QStringLiteral("fmWaybill"), QString::fromLatin1(key));
 }
 
-QString common(const char *key)
+QString outgoingCommonText(const char *key)
 {
     return GetLangText(QStringLiteral("Common"), QString::fromLatin1(key));
 }
@@ -199,7 +199,7 @@ void WaybillOutPositionCommands::prepareGoodsEditor(TfrmEditPositionAcc &editor,
     editor.Rate = m_waybill.State().rate();
     editor.SetCurrName(m_waybill.cbCurr->currentText());
     editor.TargetOrderID = m_waybill.TargetOrderID;
-    editor.setWindowTitle(lang(adding ? "PosAdd" : "PosEdit"));
+    editor.setWindowTitle(outgoingCommandText(adding ? "PosAdd" : "PosEdit"));
     connect(&editor, &TfrmEditPositionAcc::PositionWritten, this, [this] {
         try {
             positionWritten();
@@ -298,7 +298,7 @@ void WaybillOutPositionCommands::aCDelExecute()
     if (ids.isEmpty())
         return;
     const QString question =
-        ids.size() == 1 ? common("DelConfirm") : common("DelConfirmEx").arg(ids.size());
+        ids.size() == 1 ? outgoingCommonText("DelConfirm") : outgoingCommonText("DelConfirmEx").arg(ids.size());
     if (ShowMessageDlg(question, mdkConfirmation, mdbYes | mdbNo) != mrYes)
         return;
     m_waybill.State().setSelectAfterPost(false);

@@ -2,6 +2,7 @@
 
 #include "common/LangText.h"
 #include "common/MessageDlg.h"
+#include "common/RegistryValues.h"
 #include "common/Trace.h"
 #include "core/data/DataSetHelpers.h"
 #include "core/data/ProviderCalls.h"
@@ -22,6 +23,7 @@
 #include "documents/model/DocPosTable.h"
 #include "documents/print/WaybillInPrint.h"
 #include "documents/rules/DocTotals.h"
+#include "kit/forms/PlainEnter.h"
 #include "kit/grid/dnDBGrid.h"
 #include "kit/search/SlotErrors.h"
 #include "kit/search/dnDBLookupCombo.h"
@@ -56,7 +58,6 @@ constexpr int MinimumWidth = 700;
 constexpr int MinimumHeight = 370;
 // The post right is the opening balances journal's, whoever opened the dialog.
 const QString JournalClass = QStringLiteral("TfmWBRest");
-const QString DornaKey = QStringLiteral("Software\\Fenwald\\Dorna");
 
 } // namespace
 
@@ -637,7 +638,7 @@ void TfrmEditWBRest::ActionListUpdate()
 bool TfrmEditWBRest::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == lcbPersonName && event->type() == QEvent::KeyPress && dbgWaybillDet->isEnabled()
-        && isPlainEnter(*static_cast<QKeyEvent *>(event))) {
+        && IsPlainEnter(*static_cast<QKeyEvent *>(event))) {
         dbgWaybillDet->setFocus();
         return true;
     }

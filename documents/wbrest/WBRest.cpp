@@ -10,6 +10,7 @@
 #include "documents/journal/JournalWidgets.h"
 #include "documents/posting/WaybillJournalPosting.h"
 #include "documents/posting/WaybillPosting.h"
+#include "documents/rules/DocTexts.h"
 #include "kit/forms/DialogOpener.h"
 #include "kit/forms/FormRegistry.h"
 #include "kit/grid/GridUtilities.h"
@@ -22,7 +23,6 @@
 
 namespace {
 
-const QString Waybill = QStringLiteral("fmWaybill");
 const QString Own = QStringLiteral("fmWBRest");
 
 QString lang(const QString &section, const char *key)
@@ -51,7 +51,7 @@ TfmWBRest::TfmWBRest(QWidget *parent) : TfmBaseWBDoc(parent)
         picture = ProgramIcon(piWaybillIn).pixmap(16);
     };
     tsPositions->grdDet->OnGetOptionsTitle = [](GridView &, QString &title, QPixmap &picture) {
-        title = lang(Waybill, "DocWBRest");
+        title = lang(WaybillTexts, "DocWBRest");
         picture = ProgramIcon(piWaybillIn).pixmap(16);
     };
     connect(aPosProps, &QAction::triggered, this, [this] { runReporting([this] { CorrectCurrentPosition(); }); });
@@ -155,18 +155,18 @@ void TfmWBRest::UpdateActionList()
 
 void TfmWBRest::SetCaptions()
 {
-    FindFields = {{lang(Waybill, "FiltNum"), QStringLiteral("num"), 1},
-                  {lang(Waybill, "FiltDate"), QStringLiteral("ondate"), 2}};
+    FindFields = {{lang(WaybillTexts, "FiltNum"), QStringLiteral("num"), 1},
+                  {lang(WaybillTexts, "FiltDate"), QStringLiteral("ondate"), 2}};
     TfmBaseWBDoc::SetCaptions();
     const QString title = lang(Own, "TitleWBRest");
     setWindowTitle(title);
     emit WMSetParentCaption(title);
-    grdMain->setColumnCaption(QStringLiteral("colNumEx"), lang(Waybill, "Num"));
-    grdMain->setColumnCaption(QStringLiteral("colSummInCurr"), lang(Waybill, "SummCurr"));
-    grdMain->setColumnCaption(QStringLiteral("colReason"), lang(Waybill, "Reason"));
+    grdMain->setColumnCaption(QStringLiteral("colNumEx"), lang(WaybillTexts, "Num"));
+    grdMain->setColumnCaption(QStringLiteral("colSummInCurr"), lang(WaybillTexts, "SummCurr"));
+    grdMain->setColumnCaption(QStringLiteral("colReason"), lang(WaybillTexts, "Reason"));
     grdMain->setColumnCaption(QStringLiteral("colPersonName"), lang(Own, "Responsible"));
     for (const char *column : {"SN", "Producer", "GTD", "CertNum", "CertDate", "Archived"})
-        tsPositions->grdDet->setColumnCaption(QStringLiteral("col") + QLatin1StringView(column), lang(Waybill, column));
+        tsPositions->grdDet->setColumnCaption(QStringLiteral("col") + QLatin1StringView(column), lang(WaybillTexts, column));
     tsInfo->SetCaption(QStringLiteral("irPerson"), lang(Own, "Responsible"));
-    aPosProps->setText(lang(Waybill, "PosProps"));
+    aPosProps->setText(lang(WaybillTexts, "PosProps"));
 }

@@ -39,11 +39,11 @@ constexpr int WarehouseRow = 1;
 // The reference lists' view type when they pick.
 constexpr int WarehousePickView = 7;
 constexpr int PersonPickView = 8;
-const QString OwnSection = QStringLiteral("fmWriteOff");
+const QString EditWriteOffOwnSection = QStringLiteral("fmWriteOff");
 
-QString ownText(const char *key)
+QString writeOffText(const char *key)
 {
-    return GetLangText(OwnSection, QLatin1StringView(key));
+    return GetLangText(EditWriteOffOwnSection, QLatin1StringView(key));
 }
 
 TdnDBLookupCombo *newListCombo(QWidget *parent, const char *name, TdnClientDataSet *list, const char *key)
@@ -158,7 +158,7 @@ void TfrmEditWriteOff::setid(int id)
     ID = CopyMode ? 0 : id;
     openLists();
     clearHeader();
-    setWindowTitle(ownText(id > 0 ? "TitleEdit" : "TitleAdd"));
+    setWindowTitle(writeOffText(id > 0 ? "TitleEdit" : "TitleAdd"));
     if (id > 0)
         loadHeader(id);
     if (!GetUserAccessByClass(QStringLiteral("TfmWriteOff"), arPost)) {
@@ -324,7 +324,7 @@ void TfrmEditWriteOff::tellUncoveredShortages()
     if (!m_tellUncovered)
         return;
     m_tellUncovered = false;
-    ShowMessageDlg(ownText("NotRsvForWriteOff"), mdkConfirmation, mdbOk);
+    ShowMessageDlg(writeOffText("NotRsvForWriteOff"), mdkConfirmation, mdbOk);
 }
 
 // ---- actions ----------------------------------------------------------------------
@@ -500,13 +500,13 @@ void TfrmEditWriteOff::SetCaptions()
     const auto waybill = [](const char *key) { return GetLangText(QStringLiteral("fmWaybill"), QLatin1StringView(key)); };
     lWhouseOut->setText(waybill("WHouse") + u':');
     btnWHouseOut->setToolTip(waybill("WHouseRef"));
-    gbComm->setCaption(u' ' + ownText("CommissionEx") + u' ');
+    gbComm->setCaption(u' ' + writeOffText("CommissionEx") + u' ');
     const std::pair<QLabel *, const char *> labels[]{
         {lChairman, "Chairman"}, {lPerson1, "Person1"}, {lPerson2, "Person2"}, {lPerson3, "Person3"}};
     for (const auto &[label, key] : labels)
-        label->setText(ownText(key) + u':');
+        label->setText(writeOffText(key) + u':');
     for (QToolButton *button : {btnChairman, btnPerson1, btnPerson2, btnPerson3})
         button->setToolTip(waybill("aPersons"));
-    chbLosses->setText(ownText("Losses"));
-    setWindowTitle(ownText(ID > 0 ? "TitleEdit" : "TitleAdd"));
+    chbLosses->setText(writeOffText("Losses"));
+    setWindowTitle(writeOffText(ID > 0 ? "TitleEdit" : "TitleAdd"));
 }

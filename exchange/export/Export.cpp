@@ -16,7 +16,6 @@
 
 namespace {
 
-const QString Common = QStringLiteral("Common");
 const QString Section = QStringLiteral("frmExport");
 
 // The header of the user's export profile of the function, made when there is
@@ -59,7 +58,7 @@ void TfrmExport::SetCaptions()
         return;
     aOK->setText(GetLangText(Section, QStringLiteral("Export")));
     chbShowExcel->setText(GetLangText(Section, QStringLiteral("ShowExcel")));
-    setWindowTitle(u' ' + GetLangText(Common, QStringLiteral("Excel")));
+    setWindowTitle(u' ' + GetLangText(CommonTexts, QStringLiteral("Excel")));
 }
 
 void TfrmExport::SetCaption(const QString &caption)

@@ -21,6 +21,7 @@
 #include "finance/dialogs/PayDocRules.h"
 #include "kit/forms/CurrencyRateCard.h"
 #include "kit/forms/FormRegistry.h"
+#include "kit/forms/PlainEnter.h"
 #include "kit/widgets/ModalRunner.h"
 #include "kit/search/SlotErrors.h"
 #include "kit/search/dnDBLookupCombo.h"
@@ -1200,7 +1201,7 @@ void TfrmEditPayDoc::showEvent(QShowEvent *event)
 // Enter in the date edit takes the rates of the new date, even over a typed rate.
 bool TfrmEditPayDoc::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == edOnDate && event->type() == QEvent::KeyPress && isPlainEnter(*static_cast<QKeyEvent *>(event))) {
+    if (watched == edOnDate && event->type() == QEvent::KeyPress && IsPlainEnter(*static_cast<QKeyEvent *>(event))) {
         m_dateChanged = false;
         m_rateTyped = false;
         reopenCurrencies(true);

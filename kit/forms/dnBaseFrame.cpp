@@ -29,8 +29,6 @@ namespace {
 bool frameTrace = false;
 const int FrameUnit = RegisterUnit(QStringLiteral("dnBaseFrame"), frameTrace, QStringLiteral("the list frame base"));
 
-const QString Common = QStringLiteral("Common");
-const QString DornaKey = QStringLiteral("Software\\Fenwald\\Dorna");
 const QString SearchIDValue = QStringLiteral("SearchID");
 const QString LocateTypeValue = QStringLiteral("LocateType");
 const QString ShowArchivedValue = QStringLiteral("ShowArchived");
@@ -575,7 +573,7 @@ void TdnBaseFrame::WMLocateID(int) {}
 void TdnBaseFrame::SetCaptions()
 {
     const auto caption = [](QAction *action, const char *key, bool withHint = false, const char *suffix = "") {
-        const QString text = GetLangText(Common, QLatin1StringView(key));
+        const QString text = GetLangText(CommonTexts, QLatin1StringView(key));
         action->setText(text + QLatin1StringView(suffix));
         if (withHint)
             action->setToolTip(text);

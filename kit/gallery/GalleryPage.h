@@ -7,7 +7,7 @@
 
 // A page of the gallery: one control or form base with sample data. Each page
 // file registers itself with a static initializer:
-//   const bool registered = registerGalleryPage(QStringLiteral("Buttons"), [] { return new ButtonsPage; });
+//   const bool buttonsPageRegistered = registerGalleryPage(QStringLiteral("Buttons"), [] { return new ButtonsPage; });
 struct GalleryPage
 {
     QString title;

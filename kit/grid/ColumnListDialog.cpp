@@ -28,7 +28,6 @@
 
 namespace {
 
-const QString Common = QStringLiteral("Common");
 const QString CaptionColumn = QStringLiteral("colName");
 const QString VisibleColumn = QStringLiteral("colVisible");
 
@@ -169,17 +168,17 @@ void ColumnListDialog::SetCaptions()
 {
     if (!LangManager())
         return;
-    aCancel->setText(GetLangText(Common, QStringLiteral("Cancel")));
-    m_listGrid->setColumnCaption(CaptionColumn, GetLangText(Common, QStringLiteral("ColName")));
-    m_listGrid->setColumnCaption(VisibleColumn, GetLangText(Common, QStringLiteral("ColVis")));
+    aCancel->setText(GetLangText(CommonTexts, QStringLiteral("Cancel")));
+    m_listGrid->setColumnCaption(CaptionColumn, GetLangText(CommonTexts, QStringLiteral("ColName")));
+    m_listGrid->setColumnCaption(VisibleColumn, GetLangText(CommonTexts, QStringLiteral("ColVis")));
     // The check marks' column is as wide as its caption, which some languages make long.
     QHeaderView *header = m_listGrid->header();
     const int visible = m_listGrid->sectionOf(VisibleColumn);
     header->resizeSection(visible, std::max(header->sectionSize(visible), header->sectionSizeHint(visible)));
     m_listGrid->FitColumn(CaptionColumn);
-    aLockScreen->setToolTip(GetLangText(Common, QStringLiteral("Lock")));
-    aHelp->setToolTip(GetLangText(Common, QStringLiteral("Help")));
-    aSendErrMessage->setToolTip(GetLangText(Common, QStringLiteral("SendErrMessage")));
+    aLockScreen->setToolTip(GetLangText(CommonTexts, QStringLiteral("Lock")));
+    aHelp->setToolTip(GetLangText(CommonTexts, QStringLiteral("Help")));
+    aSendErrMessage->setToolTip(GetLangText(CommonTexts, QStringLiteral("SendErrMessage")));
 }
 
 void ColumnListDialog::appendColumn(const QString &caption, const QString &name, bool visible, bool enabled, int place)

@@ -1,6 +1,7 @@
 #include "kit/grid/GridView.h"
 
 #include "common/MessageDlg.h"
+#include "common/RegistryValues.h"
 #include "kit/grid/GridHeader.h"
 #include "kit/grid/GridItemDelegate.h"
 #include "kit/grid/GridRoles.h"
@@ -16,7 +17,6 @@
 
 namespace {
 
-const QString DornaKey = QStringLiteral("Software\\Fenwald\\Dorna");
 // Every other row of every list grid of the program.
 constexpr TColor StripeColor = 0xF7F7F7;
 // A column fits the texts of so many rows, up to so wide: one long text must

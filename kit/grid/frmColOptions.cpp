@@ -13,12 +13,6 @@
 #include <QLabel>
 #include <QPushButton>
 
-namespace {
-
-const QString Common = QStringLiteral("Common");
-
-} // namespace
-
 TfrmColOptions::TfrmColOptions(QWidget *parent)
     : ColumnListDialog({.listName = QStringLiteral("grdMain"), .boxName = QStringLiteral("chbAllowGrouping"),
                         .moreFields = {}, .helpTopic = QStringLiteral("colOptions")},
@@ -43,10 +37,10 @@ void TfrmColOptions::SetCaptions()
     ColumnListDialog::SetCaptions();
     if (!LangManager())
         return;
-    aOK->setText(GetLangText(Common, QStringLiteral("OK")));
-    aApply->setText(GetLangText(Common, QStringLiteral("Apply")));
-    setWindowTitle(GetLangText(Common, QStringLiteral("ColOptions")));
-    chbAllowGrouping->setText(GetLangText(Common, QStringLiteral("ColOptionsAG")));
+    aOK->setText(GetLangText(CommonTexts, QStringLiteral("OK")));
+    aApply->setText(GetLangText(CommonTexts, QStringLiteral("Apply")));
+    setWindowTitle(GetLangText(CommonTexts, QStringLiteral("ColOptions")));
+    chbAllowGrouping->setText(GetLangText(CommonTexts, QStringLiteral("ColOptionsAG")));
 }
 
 void TfrmColOptions::SetGrid(GridView *grid)

@@ -10,7 +10,7 @@
 namespace {
 
 // Distance of a caption from the near end of its side.
-constexpr int CaptionIndent = 8;
+constexpr int GroupBoxCaptionIndent = 8;
 // Space between the frame and the contents on the sides without the caption.
 constexpr int ContentsPadding = 3;
 
@@ -146,7 +146,7 @@ TdnGroupBox::CaptionPlace TdnGroupBox::captionPlace() const
     const QRect client = rect();
     // Along a side: at its near end, its middle or its far end.
     const auto along = [&](int length, int place) {
-        return place == 0 ? CaptionIndent : place == 1 ? (length - w) / 2 : length - w - CaptionIndent;
+        return place == 0 ? GroupBoxCaptionIndent : place == 1 ? (length - w) / 2 : length - w - GroupBoxCaptionIndent;
     };
     switch (m_captionPosition) {
     case CaptionPosition::TopLeft:

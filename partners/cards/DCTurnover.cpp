@@ -33,7 +33,7 @@ namespace {
 const QString SettingsRoot = QStringLiteral("Software\\Fenwald\\Dorna\\");
 const QString FromDateValue = QStringLiteral("FromDate");
 const QColor SumBackground(226, 248, 252);
-constexpr int SaleKind = -1;
+constexpr int DCTurnoverSaleKind = -1;
 constexpr int ReturnInKind = 6;
 // The printed forms of a row's document (TxRepKind).
 constexpr int OutgoingWaybillForm = 0;
@@ -138,7 +138,7 @@ void TfrmDCTurnover::buildTree()
          .width = 28,
          .icon = [](const QVariant &value) {
              const int kind = value.toInt();
-             return kind == SaleKind ? ProgramIcon(piWaybillOut) : kind == ReturnInKind ? ProgramIcon(piReturnIn) : QIcon();
+             return kind == DCTurnoverSaleKind ? ProgramIcon(piWaybillOut) : kind == ReturnInKind ? ProgramIcon(piReturnIn) : QIcon();
          }},
         {.name = QStringLiteral("colNum"), .fieldName = QStringLiteral("num"), .width = 100},
         {.name = QStringLiteral("colDate"), .fieldName = QStringLiteral("ondate"), .width = 80,
@@ -389,7 +389,7 @@ void TfrmDCTurnover::aPrintDocExecute()
         return;
     const int wtype = cdsView->valueAt(row, cdsView->fieldByName(u"wtype")->index()).toInt();
     const int wbillid = cdsView->valueAt(row, cdsView->fieldByName(u"wbillid")->index()).toInt();
-    if (wtype == SaleKind)
+    if (wtype == DCTurnoverSaleKind)
         PrintDocument(OutgoingWaybillForm, wbillid);
     else if (wtype == ReturnInKind)
         PrintDocument(ReturnInForm, wbillid);

@@ -27,20 +27,19 @@
 
 namespace {
 
-const QString Section = QStringLiteral("fmDiscCards");
-const QString Common = QStringLiteral("Common");
+const QString DiscCardsSection = QStringLiteral("fmDiscCards");
 const QString EditDialogClass = QStringLiteral("TfrmEditDiscCards");
 constexpr int CardImageWidth = 24;
 constexpr int MinNumberWidth = 100;
 
 QString lang(const char *key)
 {
-    return GetLangText(Section, QString::fromLatin1(key));
+    return GetLangText(DiscCardsSection, QString::fromLatin1(key));
 }
 
 QString common(const char *key)
 {
-    return GetLangText(Common, QString::fromLatin1(key));
+    return GetLangText(CommonTexts, QString::fromLatin1(key));
 }
 
 bool askedYes(const QString &question)
@@ -273,7 +272,7 @@ void TfmDiscCards::aNewGrpExecute()
     request.dialogClass = dialogClassOf(EditDialogClass);
     request.action = faNew;
     request.grpId = GrpID > 0 ? GrpID : 0;
-    request.parentName = Section;
+    request.parentName = DiscCardsSection;
     request.onDate = OnDate;
     request.connection = &Connection();
     request.beforeLoad = [](TBaseDlg &dialog) { FormInterface<IGroupModeDialog>(dialog).setGroupMode(true); };

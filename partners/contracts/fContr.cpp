@@ -46,7 +46,7 @@ constexpr int SupplierContractsFunction = 34;
 constexpr int CustomerContractsFunction = 35;
 constexpr int MinPartnerWidth = 180;
 
-QString contr(const char *key)
+QString contractsText(const char *key)
 {
     return text("fmContr", key);
 }
@@ -314,7 +314,7 @@ void TfmContr::DoCheckPopup()
 void TfmContr::SetCheck(int status)
 {
     const QAction *actions[] = {aSet0, aSet1, aSet2, aSet3};
-    const QString question = contr("SetSatus") + u' ' + actions[status]->text() + u'?';
+    const QString question = contractsText("SetSatus") + u' ' + actions[status]->text() + u'?';
     if (ShowMessageDlg(question, mdkConfirmation, mdbYes | mdbNo) == mrYes) {
         const BusyCursor busy;
         ExecuteProvider(Connection(), QStringLiteral("pContrCheck_Set"),
@@ -332,7 +332,7 @@ void TfmContr::aSet0Execute()
         SetCheck(csDraft);
         return;
     }
-    ShowMessageDlg(contr("Set0Errror"), mdkError, mdbOk);
+    ShowMessageDlg(contractsText("Set0Errror"), mdkError, mdbOk);
     pcMain->setCurrentIndex(pgLinks);
 }
 
@@ -345,7 +345,7 @@ void TfmContr::aSet3Execute()
     if (isFulfilled(figures))
         SetCheck(csFulfilled);
     else
-        ShowMessageDlg(contr("Set3Errror"), mdkError, mdbOk);
+        ShowMessageDlg(contractsText("Set3Errror"), mdkError, mdbOk);
 }
 
 // ---- recalculation, deleting, printing -------------------------------------------------
@@ -429,22 +429,22 @@ void TfmContr::SetCaptions()
     FindFields = {{waybillText("FiltNum"), QStringLiteral("num"), 0},
                   {waybillText("FiltDate"), QStringLiteral("ondate"), 0},
                   {waybillText("FiltKAIn"), QStringLiteral("kaname"), 0}};
-    aReport->setText(contr("Rep24"));
-    mnuStatus->setTitle(contr("Status"));
-    aCheck->setToolTip(contr("Status"));
+    aReport->setText(contractsText("Rep24"));
+    mnuStatus->setTitle(contractsText("Status"));
+    aCheck->setToolTip(contractsText("Status"));
     for (int status = csDraft; status <= csFulfilled; ++status)
         (std::array{aSet0, aSet1, aSet2, aSet3})[status]->setText(statusName(status));
     aRecalc->setText(GetLangText(QStringLiteral("fmKAgent"), QStringLiteral("Recalc")));
     aRecalcAll->setText(GetLangText(QStringLiteral("fmKAgent"), QStringLiteral("RecalcAll")));
-    aPrintFRF->setText(contr("PrintFRF"));
-    aPrintFRF->setToolTip(contr("PrintFRF"));
-    aPrintF->setText(contr("PrintF"));
-    aPatternInsert->setText(contr("Agreement"));
+    aPrintFRF->setText(contractsText("PrintFRF"));
+    aPrintFRF->setToolTip(contractsText("PrintFRF"));
+    aPrintF->setText(contractsText("PrintF"));
+    aPatternInsert->setText(contractsText("Agreement"));
     const QString shipped = isSupplierJournal() ? GetLangText(QStringLiteral("fmWMat"), QStringLiteral("InDate"))
                                                 : waybillText("Shipped");
     const QString rest = GetLangText(QStringLiteral("fmWMat"), QStringLiteral("RemainEx"));
     const std::pair<const char *, QString> captions[] = {
-        {"colStatus", contr("Status")},
+        {"colStatus", contractsText("Status")},
         {"colNum", waybillText("Num")},
         {"colOnDate", waybillText("FiltDate")},
         {"colName", waybillText("KAgent")},
@@ -462,8 +462,8 @@ void TfmContr::SetCaptions()
         grdMain->setColumnCaption(QString::fromLatin1(column), caption);
     hdrBands->setCaptions({waybillText("MainInfo"), QString(), shipped, rest});
     tsPositions->grdDet->setColumnCaption(QStringLiteral("colDetShAmount"), shipped);
-    tsInfo->SetCaption(QStringLiteral("irPerson"), contr("Responsible"));
+    tsInfo->SetCaption(QStringLiteral("irPerson"), contractsText("Responsible"));
     tsInfo->SetCaption(QStringLiteral("irKAgent"), waybillText("KAgent"));
     if (FrameKind == fkSupplierContracts || FrameKind == fkCustomerContracts)
-        emit WMSetParentCaption(contr(isSupplierJournal() ? "ContractsIn" : "ContractsOut"));
+        emit WMSetParentCaption(contractsText(isSupplierJournal() ? "ContractsIn" : "ContractsOut"));
 }

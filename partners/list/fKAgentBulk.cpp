@@ -25,17 +25,16 @@
 
 namespace {
 
-const QString Section = QStringLiteral("fmKAgent");
-const QString Common = QStringLiteral("Common");
+const QString KAgentBulkSection = QStringLiteral("fmKAgent");
 
-QString lang(const QString &key)
+QString bulkText(const QString &key)
 {
-    return GetLangText(Section, key);
+    return GetLangText(KAgentBulkSection, key);
 }
 
 QString common(const QString &key)
 {
-    return GetLangText(Common, key);
+    return GetLangText(CommonTexts, key);
 }
 
 bool askedYes(const QString &question)
@@ -53,8 +52,8 @@ QString money(double value)
 QString archiveRefusal(const QString &name, double saldo)
 {
     if (!Profile().ShowBalance)
-        return lang(QStringLiteral("ArchiveErrorNonZero")).arg(name);
-    return lang(QStringLiteral("ArchiveError")).arg(name, money(saldo));
+        return bulkText(QStringLiteral("ArchiveErrorNonZero")).arg(name);
+    return bulkText(QStringLiteral("ArchiveError")).arg(name, money(saldo));
 }
 
 // The lists that show partners' names or archive marks.
@@ -132,7 +131,7 @@ std::optional<TfmKAgent::DeleteFailure> TfmKAgent::deletePartner(const Partner &
 TfmKAgent::GoOn TfmKAgent::reportDeleteFailure(const Partner &partner, const DeleteFailure &failure, int count)
 {
     if (failure.referenced) {
-        ShowMessageDlg(lang(QStringLiteral("CantDelRefdBP")), mdkError, mdbOk);
+        ShowMessageDlg(bulkText(QStringLiteral("CantDelRefdBP")), mdkError, mdbOk);
         return GoOn::Yes;
     }
     if (count == 1) {
@@ -171,11 +170,11 @@ void TfmKAgent::DoArchive()
     const bool restoring = focused->isArchived;
     QString question;
     if (count == 1)
-        question = lang(restoring ? QStringLiteral("UnArchiveConfirm") : QStringLiteral("ArchiveConfirm"));
+        question = bulkText(restoring ? QStringLiteral("UnArchiveConfirm") : QStringLiteral("ArchiveConfirm"));
     else if (restoring)
         question = GetLangText(QStringLiteral("fmMaterials"), QStringLiteral("UnArchiveConfirmEx")).arg(count);
     else
-        question = lang(QStringLiteral("ArchiveConfirmEx")).arg(count);
+        question = bulkText(QStringLiteral("ArchiveConfirmEx")).arg(count);
     if (!askedYes(question))
         return;
     try {
@@ -210,7 +209,7 @@ void TfmKAgent::archive(const QList<Partner> &partners, bool restoring)
                 ShowMessageDlg(refusal, mdkError, mdbOk);
             } else if (!quiet) {
                 const int answer =
-                    ShowMessageDlg(refusal + u' ' + lang(QStringLiteral("Cont")), mdkError, mdbYes | mdbNo | mdbSkip);
+                    ShowMessageDlg(refusal + u' ' + bulkText(QStringLiteral("Cont")), mdkError, mdbYes | mdbNo | mdbSkip);
                 if (answer == mrSkip)
                     quiet = true;
                 else if (answer != mrYes)
@@ -251,7 +250,7 @@ void TfmKAgent::RecalcSaldo(int count)
         for (int row = 0; row < cdsMain->recordCount(); ++row)
             partners.append(partnerAt(row));
     }
-    ProgressScope progress(lang(QStringLiteral("RecalcBallance")) + QStringLiteral("..."), int(partners.size()));
+    ProgressScope progress(bulkText(QStringLiteral("RecalcBallance")) + QStringLiteral("..."), int(partners.size()));
     const QDateTime ondate = DayEnd(OnDate.date());
     grdMain->setEnabled(false);
     const auto restore = [this, kaid = focused->kaid] {

@@ -31,15 +31,15 @@
 
 namespace {
 
-const QString Section = QStringLiteral("fmKAgent");
+const QString KAgentDetailsSection = QStringLiteral("fmKAgent");
 const char *const StaleMark = "stale";
 constexpr int CaptionWidth = 230;
 // Names in the persons' and accounts' grids stand in from the edge.
 const QString Indent = QStringLiteral("    ");
 
-QString lang(const QString &key)
+QString detailsPanelText(const QString &key)
 {
-    return GetLangText(Section, key);
+    return GetLangText(KAgentDetailsSection, key);
 }
 
 QString indented(const QVariant &value, int)
@@ -170,31 +170,31 @@ void TfmKAgent::setDetailCaptions()
     const auto tab = [this](QWidget *page, const QString &caption) {
         pcEditKAgent->setTabText(pcEditKAgent->indexOf(page), caption);
     };
-    tab(PageMain, lang(QStringLiteral("PageMain")));
-    tab(tsContacts, lang(QStringLiteral("PageContact")));
-    tab(PagePersons, lang(QStringLiteral("PagePersons")));
-    tab(PageAccounts, lang(QStringLiteral("PageAccounts")));
-    tab(tsDoc, lang(QStringLiteral("Doc")));
-    tab(tsNotes, lang(QStringLiteral("Notes")) + u' ');
+    tab(PageMain, detailsPanelText(QStringLiteral("PageMain")));
+    tab(tsContacts, detailsPanelText(QStringLiteral("PageContact")));
+    tab(PagePersons, detailsPanelText(QStringLiteral("PagePersons")));
+    tab(PageAccounts, detailsPanelText(QStringLiteral("PageAccounts")));
+    tab(tsDoc, detailsPanelText(QStringLiteral("Doc")));
+    tab(tsNotes, detailsPanelText(QStringLiteral("Notes")) + u' ');
     for (const char *row : {"KAKind", "OKPO", "KPP", "NDSPayer", "INN", "CertNum"})
-        setCaption(*inspMain, (QByteArrayLiteral("ir") + row).constData(), lang(QLatin1StringView(row)));
-    setCaption(*inspMain, "irKType", lang(QStringLiteral("Type")));
+        setCaption(*inspMain, (QByteArrayLiteral("ir") + row).constData(), detailsPanelText(QLatin1StringView(row)));
+    setCaption(*inspMain, "irKType", detailsPanelText(QStringLiteral("Type")));
     setCaption(*inspMain, "irPriceType", GetLangText(QStringLiteral("fmWaybill"), QStringLiteral("PriceType")));
     for (const char *row : {"Phone", "Fax", "WWW", "EMail", "LegalAddr", "FactAddr"})
-        setCaption(*inspAddr, (QByteArrayLiteral("ir") + row).constData(), lang(QLatin1StringView(row)));
+        setCaption(*inspAddr, (QByteArrayLiteral("ir") + row).constData(), detailsPanelText(QLatin1StringView(row)));
     for (const char *row : {"DocName", "DocSeries", "DocNum", "DocWhoProduce", "DocDate"})
-        setCaption(*inspDoc, (QByteArrayLiteral("ir") + row).constData(), lang(QLatin1StringView(row)));
+        setCaption(*inspDoc, (QByteArrayLiteral("ir") + row).constData(), detailsPanelText(QLatin1StringView(row)));
     const int rules = accountingRules();
     for (const char *row : {"irINN", "irOKPO", "irKPP"})
         setRowShown(*inspMain, row, showsTaxCodes(rules));
-    grdContact->setColumnCaption(QStringLiteral("colPersonName"), Indent + lang(QStringLiteral("PersonName")));
-    grdContact->setColumnCaption(QStringLiteral("colPersonPost"), lang(QStringLiteral("PersonPost")));
-    grdContact->setColumnCaption(QStringLiteral("colPersonEMail"), lang(QStringLiteral("EMail")));
-    grdContact->setColumnCaption(QStringLiteral("colPersonPhone"), lang(QStringLiteral("Phone")));
-    grdAcc->setColumnCaption(QStringLiteral("colAccType"), Indent + lang(QStringLiteral("AccountType")));
-    grdAcc->setColumnCaption(QStringLiteral("colAccNum"), lang(QStringLiteral("Account")));
-    grdAcc->setColumnCaption(QStringLiteral("colMFO"), lang(bankCodeKey(rules)));
-    grdAcc->setColumnCaption(QStringLiteral("colBank"), lang(QStringLiteral("AccountBank")));
+    grdContact->setColumnCaption(QStringLiteral("colPersonName"), Indent + detailsPanelText(QStringLiteral("PersonName")));
+    grdContact->setColumnCaption(QStringLiteral("colPersonPost"), detailsPanelText(QStringLiteral("PersonPost")));
+    grdContact->setColumnCaption(QStringLiteral("colPersonEMail"), detailsPanelText(QStringLiteral("EMail")));
+    grdContact->setColumnCaption(QStringLiteral("colPersonPhone"), detailsPanelText(QStringLiteral("Phone")));
+    grdAcc->setColumnCaption(QStringLiteral("colAccType"), Indent + detailsPanelText(QStringLiteral("AccountType")));
+    grdAcc->setColumnCaption(QStringLiteral("colAccNum"), detailsPanelText(QStringLiteral("Account")));
+    grdAcc->setColumnCaption(QStringLiteral("colMFO"), detailsPanelText(bankCodeKey(rules)));
+    grdAcc->setColumnCaption(QStringLiteral("colBank"), detailsPanelText(QStringLiteral("AccountBank")));
     if (cdsMain->isActive())
         fillMain();
 }
@@ -222,8 +222,8 @@ void TfmKAgent::fillMain()
         return partner ? cdsMain->fieldByName(field)->asString() : QString();
     };
     const bool person = partner && (partner->ktype == ktPrivatePerson || partner->ktype == ktEmployee);
-    setCaption(*inspMain, "irName", lang(person ? QStringLiteral("FIO") : QStringLiteral("Name")));
-    setCaption(*inspMain, "irFullName", lang(person ? QStringLiteral("BirthDate") : QStringLiteral("FullName")));
+    setCaption(*inspMain, "irName", detailsPanelText(person ? QStringLiteral("FIO") : QStringLiteral("Name")));
+    setCaption(*inspMain, "irFullName", detailsPanelText(person ? QStringLiteral("BirthDate") : QStringLiteral("FullName")));
     const TField *birthDate = cdsMain->findField(u"birthdate");
     const QString birth = partner && birthDate && !birthDate->isNull() ? birthDate->asDateTime().date().toString(Qt::ISODate)
                                                                        : QString();
@@ -233,10 +233,10 @@ void TfmKAgent::fillMain()
     QString role;
     if (partner) {
         role = jobShown ? jobText(cdsMain->fieldByName(u"jobtype")->value(), value(u"job"))
-                        : lang(roleTextKey(cdsMain->fieldByName(u"kakind")->asInteger(), partner->ktype));
+                        : detailsPanelText(roleTextKey(cdsMain->fieldByName(u"kakind")->asInteger(), partner->ktype));
     }
     setValue(*inspMain, "irKAKind", role);
-    setValue(*inspMain, "irKType", partner ? lang(kindTextKey(partner->ktype)) : QString());
+    setValue(*inspMain, "irKType", partner ? detailsPanelText(kindTextKey(partner->ktype)) : QString());
     for (const char *field : {"OKPO", "KPP", "INN", "CertNum"})
         setValue(*inspMain, (QByteArrayLiteral("ir") + field).constData(), value(QString::fromLatin1(field)));
     const bool vatPayer = partner && cdsMain->fieldByName(u"ndspayer")->asInteger() == 1;

@@ -26,7 +26,6 @@
 
 namespace {
 
-const QString Common = QStringLiteral("Common");
 constexpr int NodeIdRole = Qt::UserRole;
 
 int accRules()
@@ -240,9 +239,9 @@ void TfrmEditBank::SetCaptions()
                                       {"colEMail", "EMail"}})
         grdContacts->setColumnCaption(QLatin1StringView(column), GetLangText(captionSection(), QLatin1StringView(key)));
     btnUp->setToolTip(GetLangText(captionSection(), QStringLiteral("PersonsList")));
-    aCIns->setText(GetLangText(Common, QStringLiteral("Add")));
-    aCUpd->setText(GetLangText(Common, QStringLiteral("Properties")));
-    aCDel->setText(GetLangText(Common, QStringLiteral("Del")));
+    aCIns->setText(GetLangText(CommonTexts, QStringLiteral("Add")));
+    aCUpd->setText(GetLangText(CommonTexts, QStringLiteral("Properties")));
+    aCDel->setText(GetLangText(CommonTexts, QStringLiteral("Del")));
     rebuildTree();
 }
 
@@ -359,7 +358,7 @@ void TfrmEditBank::addPerson()
 void TfrmEditBank::deletePerson()
 {
     const int id = selectedPerson();
-    if (id == 0 || ShowMessageDlg(GetLangText(Common, QStringLiteral("DelConfirm")), mdkConfirmation, mdbYes | mdbNo) != mrYes)
+    if (id == 0 || ShowMessageDlg(GetLangText(CommonTexts, QStringLiteral("DelConfirm")), mdkConfirmation, mdbYes | mdbNo) != mrYes)
         return;
     if (mdContact->locate(QStringLiteral("personid"), {id}))
         mdContact->deleteRecord();

@@ -22,11 +22,9 @@
 
 namespace {
 
-const QString Common = QStringLiteral("Common");
-
 QString commonText(const char *key)
 {
-    return GetLangText(Common, QLatin1StringView(key));
+    return GetLangText(CommonTexts, QLatin1StringView(key));
 }
 
 // Draws a cell's text in the colour its list gives it, unless the row is

@@ -17,7 +17,7 @@
 
 namespace {
 
-const QString Section = QStringLiteral("fmBank");
+const QString BankSection = QStringLiteral("fmBank");
 
 QString bankCodeCaptionKey()
 {
@@ -39,7 +39,7 @@ TfmBank::TfmBank(QWidget *parent)
     : RefBookList({.keyField = QStringLiteral("bankid"),
                    .dialogClass = QStringLiteral("TfrmEditBank"),
                    .listProvider = QStringLiteral("pBanks_List"),
-                   .captionSection = Section,
+                   .captionSection = BankSection,
                    .titleKey = QStringLiteral("TitleBank"),
                    .columnKeys = {{QStringLiteral("colName"), QStringLiteral("Name")},
                                   {QStringLiteral("colMFO"), bankCodeCaptionKey()},
@@ -201,16 +201,16 @@ void TfmBank::DoRefresh(int id, int param)
 void TfmBank::SetCaptions()
 {
     RefBookList::SetCaptions();
-    pcDetail->setTabText(0, GetLangText(Section, QStringLiteral("Address")));
-    pcDetail->setTabText(1, GetLangText(Section, QStringLiteral("gbKontakt")));
+    pcDetail->setTabText(0, GetLangText(BankSection, QStringLiteral("Address")));
+    pcDetail->setTabText(1, GetLangText(BankSection, QStringLiteral("gbKontakt")));
     auto *address = static_cast<QFormLayout *>(tsAddress->layout());
     for (const auto &[row, key] : {std::pair{0, "WWW"}, {1, "Address"}, {2, "CorAcc"}}) {
         if (auto *label = qobject_cast<QLabel *>(address->itemAt(row, QFormLayout::LabelRole)->widget()))
-            label->setText(GetLangText(Section, QLatin1StringView(key)) + u':');
+            label->setText(GetLangText(BankSection, QLatin1StringView(key)) + u':');
     }
     for (const auto &[column, key] : {std::pair{"colFIO", "FIO"}, {"colJob", "Job"}, {"colPhone", "Phone"},
                                       {"colEMail", "EMail"}})
-        grdContacts->setColumnCaption(QLatin1StringView(column), GetLangText(Section, QLatin1StringView(key)));
+        grdContacts->setColumnCaption(QLatin1StringView(column), GetLangText(BankSection, QLatin1StringView(key)));
     emit WMSetParentCaption(windowTitle());
 }
 

@@ -22,13 +22,12 @@
 
 namespace {
 
-const QString Section = QStringLiteral("fmCurrency");
-const QString Common = QStringLiteral("Common");
+const QString CurrencySection = QStringLiteral("fmCurrency");
 const QString DynCheckedValue = QStringLiteral("DynChecked");
 
 QString commonText(const char *key)
 {
-    return GetLangText(Common, QLatin1StringView(key));
+    return GetLangText(CommonTexts, QLatin1StringView(key));
 }
 
 // Draws the newest rate in blue, unless it is selected.
@@ -70,7 +69,7 @@ TfmCurrency::TfmCurrency(QWidget *parent)
     : RefBookList({.keyField = QStringLiteral("currid"),
                    .dialogClass = QStringLiteral("TfrmCurrencyEdit"),
                    .listProvider = QStringLiteral("pCurrency_List"),
-                   .captionSection = Section,
+                   .captionSection = CurrencySection,
                    .titleKey = QStringLiteral("TitleCurrency"),
                    .columnKeys = {{QStringLiteral("colName"), QStringLiteral("Name")},
                                   {QStringLiteral("colShortName"), QStringLiteral("ShortName")},
@@ -341,7 +340,7 @@ void TfmCurrency::SetCaptions()
     RefBookList::SetCaptions();
     for (const auto &[column, key] : {std::pair{"colRateDate", "Date"}, {"colRateValue", "CurValue"},
                                       {"colRateBase", "Base"}})
-        grdRate->setColumnCaption(QLatin1StringView(column), GetLangText(Section, QLatin1StringView(key)));
+        grdRate->setColumnCaption(QLatin1StringView(column), GetLangText(CurrencySection, QLatin1StringView(key)));
     emit WMSetParentCaption(windowTitle());
 }
 

@@ -13,7 +13,7 @@
 
 namespace {
 
-const QString Section = QStringLiteral("frmLog");
+const QString LogSection = QStringLiteral("frmLog");
 
 QPlainTextEdit *logMemo(const QString &name, QWidget *parent)
 {
@@ -75,7 +75,7 @@ void TfrmLog::FormCreate()
 void TfrmLog::SetCaptions()
 {
     const TxLngManager &lng = m_dmData.Lng();
-    setWindowTitle(BrandProductName() + QStringLiteral(": ") + lng.GetText(Section, QStringLiteral("Title"), false));
-    gbLog->setTitle(lng.GetText(Section, QStringLiteral("gbLog"), false));
-    btnOK->setText(lng.GetText(Section, QStringLiteral("btnOK"), false));
+    setWindowTitle(BrandProductName() + QStringLiteral(": ") + lng.GetText(LogSection, QStringLiteral("Title"), false));
+    gbLog->setTitle(lng.GetText(LogSection, QStringLiteral("gbLog"), false));
+    btnOK->setText(lng.GetText(LogSection, QStringLiteral("btnOK"), false));
 }

@@ -24,7 +24,7 @@
 
 namespace {
 
-const QString Section = QStringLiteral("frmMain");
+const QString MainSection = QStringLiteral("frmMain");
 const QString AppTitle = QStringLiteral("Velto-Server");
 
 QString waitFailure(TableResult result)
@@ -159,7 +159,7 @@ void TfrmMain::FormCreate()
 void TfrmMain::SetCaptions()
 {
     const TxLngManager &lng = m_dmData.Lng();
-    const auto text = [&lng](const char *key) { return lng.GetText(Section, QLatin1String(key), false); };
+    const auto text = [&lng](const char *key) { return lng.GetText(MainSection, QLatin1String(key), false); };
     const QString caption = BrandProductName() + u' ' + m_dmData.GetVersionText();
     setWindowTitle(caption);
     pcMain->setTabText(pcMain->indexOf(tsClients), text("rs_Clients"));

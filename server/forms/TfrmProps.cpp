@@ -22,7 +22,7 @@
 
 namespace {
 
-const QString Section = QStringLiteral("frmProps");
+const QString PropsSection = QStringLiteral("frmProps");
 constexpr int MsecsPerMinute = 60000;
 constexpr int KilobytesPerMegabyte = 1000;
 // The debug levels that have a text of their own; the others show their number.
@@ -142,7 +142,7 @@ void TfrmProps::FormCreate()
 
 QString TfrmProps::text(const QString &key) const
 {
-    return m_dmData.Lng().GetText(Section, key, false);
+    return m_dmData.Lng().GetText(PropsSection, key, false);
 }
 
 void TfrmProps::SetCaptions()

@@ -2,6 +2,7 @@
 // with settings files of its own: its start-up, its command line and the
 // country and language it settles on.
 
+#include "common/RegistryValues.h"
 #include "platform/settings/SettingsStore.h"
 #include "testsupport/TestServer.h"
 #include "VtVersion.h"
@@ -15,7 +16,6 @@
 namespace {
 
 const QString ServerKey = QStringLiteral("Software\\Fenwald\\Server");
-const QString DornaKey = QStringLiteral("Software\\Fenwald\\Dorna");
 const QString Banner = QString(31, u'*') + QStringLiteral(" Starting ") + QString(38, u'*');
 
 struct ProgramRun

@@ -3,6 +3,7 @@
 // language files and settings files of its own.
 
 #include "common/BrandingBundle.h"
+#include "common/RegistryValues.h"
 #include "platform/rpc/RpcServer.h"
 #include "platform/settings/SettingsStore.h"
 #include "server/SrvLog.h"
@@ -34,7 +35,6 @@
 namespace {
 
 const QString ServerKey = QStringLiteral("Software\\Fenwald\\Server");
-const QString DornaKey = QStringLiteral("Software\\Fenwald\\Dorna");
 
 QDir stagedServer()
 {

@@ -28,16 +28,15 @@
 
 namespace {
 
-const QString OwnSection = QStringLiteral("frmSendMsg");
-const QString CommonSection = QStringLiteral("Common");
-const QString DornaKey = QStringLiteral("Software\\Fenwald\\Dorna");
+const QString SendMsgOwnSection = QStringLiteral("frmSendMsg");
+const QString SendMsgCommonSection = QStringLiteral("Common");
 const QString ReportPath = QStringLiteral("/error.php");
 constexpr int ReadTimeoutMs = 10000;
 constexpr int ShortestText = 3;
 
 QString ownText(const char *key)
 {
-    return GetLangText(OwnSection, QLatin1StringView(key));
+    return GetLangText(SendMsgOwnSection, QLatin1StringView(key));
 }
 
 // The network of one sending, telling how much of the report went out.
@@ -122,13 +121,13 @@ void TfrmSendMsg::setid(int) {}
 void TfrmSendMsg::SetCaptions()
 {
     TBaseDlg::SetCaptions();
-    setWindowTitle(GetLangText(CommonSection, QStringLiteral("SendErrMessage")));
+    setWindowTitle(GetLangText(SendMsgCommonSection, QStringLiteral("SendErrMessage")));
     lSubject->setText(ownText("MsgSbj") + u':');
     gbMsg->setTitle(u' ' + ownText("SendMsg") + u' ');
     lMsg->setText(ownText("MsgBody") + u':');
     aOK->setText(ownText("Send"));
-    aCancel->setText(GetLangText(CommonSection, QStringLiteral("Cancel")));
-    aLock->setToolTip(GetLangText(CommonSection, QStringLiteral("Lock")));
+    aCancel->setText(GetLangText(SendMsgCommonSection, QStringLiteral("Cancel")));
+    aLock->setToolTip(GetLangText(SendMsgCommonSection, QStringLiteral("Lock")));
     lText->setText(ownText("Text"));
     lImp->setText(ownText("Imp") + u'!');
     lImpText->setText(ownText("ImpText"));
@@ -159,7 +158,7 @@ bool TfrmSendMsg::FormCloseQuery(int &modalResult)
         return false;
     const QString host = MakerWebHost();
     if (host.isEmpty()) {
-        ShowMessageDlg(ownText("SendError") + QStringLiteral("\r\n") + GetLangText(CommonSection, QStringLiteral("WebHostNotSet")),
+        ShowMessageDlg(ownText("SendError") + QStringLiteral("\r\n") + GetLangText(SendMsgCommonSection, QStringLiteral("WebHostNotSet")),
                        mdkError, mdbOk);
         return false;
     }
@@ -200,7 +199,7 @@ bool TfrmSendMsg::send(const QString &reportText, QString &answer)
     m_progress.pbMain->setRange(0, 1);
     m_progress.pbMain->setValue(0);
     m_progress.ShowDetail();
-    m_progress.SetText(GetLangText(OwnSection, QStringLiteral("SendingTo"), 1) + MakerWebHost());
+    m_progress.SetText(GetLangText(SendMsgOwnSection, QStringLiteral("SendingTo"), 1) + MakerWebHost());
     m_progress.SetDetailText(QStringLiteral("..."));
     m_progress.pbDet->setRange(0, int(body.toUtf8().size()));
     m_progress.show();

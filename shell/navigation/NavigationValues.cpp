@@ -4,7 +4,6 @@
 
 namespace {
 
-const QString DornaKey = QStringLiteral("Software\\Fenwald\\Dorna");
 const QString NodeValue = QStringLiteral("LastNodeID");
 const QString ParentValue = QStringLiteral("LastPNodeID");
 const QString GoodsValue = QStringLiteral("LastMatID");

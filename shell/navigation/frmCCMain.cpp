@@ -42,9 +42,7 @@ const int CCMainUnit = RegisterUnit(QStringLiteral("frmCCMain"), ccMainTrace, QS
 
 namespace {
 
-const QString Common = QStringLiteral("Common");
 const QString Own = QStringLiteral("TfrmCCMain");
-const QString DornaKey = QStringLiteral("Software\\Fenwald\\Dorna");
 const QString ShowTypeValue = QStringLiteral("WMatShowType");
 const QString ShowType2Value = QStringLiteral("WMatShowType2");
 const QString DrillDownValue = QStringLiteral("DrillDown");
@@ -532,49 +530,49 @@ void TfrmCCMain::runReporting(const std::function<void()> &work)
 
 void TfrmCCMain::SetCaptions()
 {
-    caption(aNew, Common, "Add");
+    caption(aNew, CommonTexts, "Add");
     aNewMain->setText(aNew->text());
     aNewMain->setToolTip(aNew->toolTip());
-    caption(aPatternNew, Common, "PatternAdd");
-    caption(aCheck, Common, "Check");
-    caption(aProps, Common, "Properties");
-    caption(aDel, Common, "Del");
-    caption(aRefresh, Common, "Refresh");
-    caption(aDynamic, Common, "Dynamic");
-    caption(aDirUp, Common, "LevelUp");
-    caption(aHelp, Common, "Help");
-    caption(aFind, Common, "Find");
-    caption(aFindBegin, Common, "FindBegin");
-    caption(aFindConcurr, Common, "FindConcurr");
-    caption(aFindSubstr, Common, "FindSubst");
+    caption(aPatternNew, CommonTexts, "PatternAdd");
+    caption(aCheck, CommonTexts, "Check");
+    caption(aProps, CommonTexts, "Properties");
+    caption(aDel, CommonTexts, "Del");
+    caption(aRefresh, CommonTexts, "Refresh");
+    caption(aDynamic, CommonTexts, "Dynamic");
+    caption(aDirUp, CommonTexts, "LevelUp");
+    caption(aHelp, CommonTexts, "Help");
+    caption(aFind, CommonTexts, "Find");
+    caption(aFindBegin, CommonTexts, "FindBegin");
+    caption(aFindConcurr, CommonTexts, "FindConcurr");
+    caption(aFindSubstr, CommonTexts, "FindSubst");
     cbFindCriteria->setItemText(fcFromBeginning, aFindBegin->text());
     cbFindCriteria->setItemText(fcWholeValue, aFindConcurr->text());
     cbFindCriteria->setItemText(fcSubstring, aFindSubstr->text());
     cbFindCriteria->setCurrentIndex(fcSubstring);
-    caption(aContextFind, Common, "FindContext");
+    caption(aContextFind, CommonTexts, "FindContext");
     chbContextFind->setText(aContextFind->text());
-    caption(aFindProps, Common, "FindParams");
-    caption(aFind2, Common, "FindNext");
-    caption(aPrint, Common, "Print");
-    caption(aView, Common, "View");
-    caption(aDrillDown, Common, "DrillDown");
-    aReconnect->setToolTip(GetLangText(Common, QStringLiteral("Reconnect")));
+    caption(aFindProps, CommonTexts, "FindParams");
+    caption(aFind2, CommonTexts, "FindNext");
+    caption(aPrint, CommonTexts, "Print");
+    caption(aView, CommonTexts, "View");
+    caption(aDrillDown, CommonTexts, "DrillDown");
+    aReconnect->setToolTip(GetLangText(CommonTexts, QStringLiteral("Reconnect")));
     aReconnect->setText(aReconnect->toolTip());
-    aExcel->setText(GetLangText(Common, QStringLiteral("Excel")));
-    aExcel->setToolTip(GetLangText(Common, QStringLiteral("ExcelHint")));
-    aErrMess->setToolTip(GetLangText(Common, QStringLiteral("SendMessage")));
+    aExcel->setText(GetLangText(CommonTexts, QStringLiteral("Excel")));
+    aExcel->setToolTip(GetLangText(CommonTexts, QStringLiteral("ExcelHint")));
+    aErrMess->setToolTip(GetLangText(CommonTexts, QStringLiteral("SendMessage")));
     aErrMess->setText(aErrMess->toolTip());
-    caption(aByWHouse, Common, "ByWHouse");
-    caption(aByGroup, Common, "ByGrp");
-    caption(aLock, Common, "Lock");
-    caption(aSelect, Common, "Select");
-    caption(aClose, Common, "Cancel");
+    caption(aByWHouse, CommonTexts, "ByWHouse");
+    caption(aByGroup, CommonTexts, "ByGrp");
+    caption(aLock, CommonTexts, "Lock");
+    caption(aSelect, CommonTexts, "Select");
+    caption(aClose, CommonTexts, "Cancel");
     btnSelect->setText(aSelect->text());
     btnClose->setText(aClose->text());
-    caption(aGroupSmallIcons, Common, "SmallIcons");
-    caption(aGroupLargeIcons, Common, "LargeIcons");
-    caption(aGroupList, Common, "List");
-    caption(aGroupTable, Common, "Table");
+    caption(aGroupSmallIcons, CommonTexts, "SmallIcons");
+    caption(aGroupLargeIcons, CommonTexts, "LargeIcons");
+    caption(aGroupList, CommonTexts, "List");
+    caption(aGroupTable, CommonTexts, "Table");
     lFindBy->setText(GetLangText(Own, QStringLiteral("FindBy")));
     btnShowGrp->setToolTip(GetLangText(Own, QStringLiteral("ShowGrp")));
     txtNoAccess->setText(GetLangText(Own, QStringLiteral("NoAccess")) + u'\n'

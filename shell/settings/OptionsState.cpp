@@ -20,7 +20,6 @@
 
 namespace {
 
-const QString DornaKey = QStringLiteral("Software\\Fenwald\\Dorna");
 // The tree level of the own enterprise's accounts, rebuilt after a save.
 constexpr int EntAccountsLevel = 30;
 

@@ -20,8 +20,6 @@
 
 namespace {
 
-const QString DornaKey = QStringLiteral("Software\\Fenwald\\Dorna");
-
 // A program folder of the test's own, with what the build stages beside the client.
 QString makeProgramFolder(const QString &parent)
 {

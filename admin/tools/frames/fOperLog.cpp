@@ -28,15 +28,15 @@
 
 namespace {
 
-const QString Section = QStringLiteral("fmOperLog");
+const QString OperLogSection = QStringLiteral("fmOperLog");
 const QString FunctionValue = QStringLiteral("Function");
 constexpr int NoFunction = 0;
 constexpr int NoUser = -1;
 constexpr int OpCodeColumnWidth = 26;
 
-QString text(const char *key)
+QString operLogText(const char *key)
 {
-    return AdminText(Section, key);
+    return AdminText(OperLogSection, key);
 }
 
 // A text as an SQL string literal, quotes doubled.
@@ -158,7 +158,7 @@ void TfmOperLog::fillFunctions()
                                 {{QStringLiteral("shortname"), InterfaceLanguageCode()}});
     const QSignalBlocker quiet(cbFunction);
     cbFunction->clear();
-    cbFunction->addItem(text("All"), NoFunction);
+    cbFunction->addItem(operLogText("All"), NoFunction);
     for (cdsFunctions->first(); !cdsFunctions->eof(); cdsFunctions->next())
         cbFunction->addItem(cdsFunctions->fieldByName(u"name")->asString(),
                             cdsFunctions->fieldByName(u"funid")->asInteger());
@@ -170,7 +170,7 @@ void TfmOperLog::fillUsers()
     cdsUsers = OpenProvider(Connection(), QStringLiteral("pSysUsers_List"));
     const QSignalBlocker quiet(cbUser);
     cbUser->clear();
-    cbUser->addItem(text("All"), NoUser);
+    cbUser->addItem(operLogText("All"), NoUser);
     for (cdsUsers->first(); !cdsUsers->eof(); cdsUsers->next())
         cbUser->addItem(cdsUsers->fieldByName(u"name")->asString(), cdsUsers->fieldByName(u"userid")->asInteger());
 }
@@ -194,7 +194,7 @@ QString TfmOperLog::stateText(int row) const
         return cdsMain->valueAt(row, cdsMain->fieldByName(QString::fromLatin1(field))->index()).toString();
     };
     const bool changed = value("opcode").trimmed() == u"U" && value("databefore") != value("dataafter");
-    return changed ? text("Changed") : QString();
+    return changed ? operLogText("Changed") : QString();
 }
 
 void TfmOperLog::cdsMainBeforeOpen()
@@ -236,22 +236,21 @@ void TfmOperLog::DoRefresh(int id, int param)
     UpdateActionList();
 }
 
-
 void TfmOperLog::SetCaptions()
 {
-    setWindowTitle(text("Title"));
+    setWindowTitle(operLogText("Title"));
     prdMain->ApplyLang();
-    prdMain->setCapFrom(text("FromDate") + u':');
-    lFunction->setText(text("Function") + u':');
-    lUser->setText(text("User") + u':');
-    cbFunction->setItemText(0, text("All"));
-    cbUser->setItemText(0, text("All"));
-    aClear->setText(text("ClearLogAction"));
-    grdMain->setColumnCaption(QStringLiteral("colOnDate"), text("OperDate"));
-    grdMain->setColumnCaption(QStringLiteral("colFunction"), text("Function"));
-    grdMain->setColumnCaption(QStringLiteral("colDocNum"), text("DocNum"));
-    grdMain->setColumnCaption(QStringLiteral("colUser"), text("User"));
-    FindFields = {{text("NumD"), QStringLiteral("docnum"), 0}};
+    prdMain->setCapFrom(operLogText("FromDate") + u':');
+    lFunction->setText(operLogText("Function") + u':');
+    lUser->setText(operLogText("User") + u':');
+    cbFunction->setItemText(0, operLogText("All"));
+    cbUser->setItemText(0, operLogText("All"));
+    aClear->setText(operLogText("ClearLogAction"));
+    grdMain->setColumnCaption(QStringLiteral("colOnDate"), operLogText("OperDate"));
+    grdMain->setColumnCaption(QStringLiteral("colFunction"), operLogText("Function"));
+    grdMain->setColumnCaption(QStringLiteral("colDocNum"), operLogText("DocNum"));
+    grdMain->setColumnCaption(QStringLiteral("colUser"), operLogText("User"));
+    FindFields = {{operLogText("NumD"), QStringLiteral("docnum"), 0}};
     FittedListFrame::SetCaptions();
     // The function names come in the interface language.
     if (m_loaded) {
@@ -313,13 +312,13 @@ void TfmOperLog::DoDelete()
     const QList<int> ids = selectedOpIds();
     if (ids.isEmpty())
         return;
-    const QString question = ids.size() == 1 ? text("DelConfirm") : text("DelConfirmEx").arg(ids.size());
+    const QString question = ids.size() == 1 ? operLogText("DelConfirm") : operLogText("DelConfirmEx").arg(ids.size());
     if (ShowMessageDlg(question, mdkConfirmation, mdbYes | mdbNo) != mrYes) {
         FittedListFrame::DoDelete();
         return;
     }
     {
-        ProgressScope progress(text("Deleting"), int(ids.size()));
+        ProgressScope progress(operLogText("Deleting"), int(ids.size()));
         for (const int opid : ids) {
             cdsMain->locate(QStringLiteral("opid"), {opid});
             const QString name = cdsMain->fieldByName(u"fname")->asString();
@@ -345,17 +344,17 @@ bool TfmOperLog::deleteRow(int opid, const QString &functionName, const QString 
         return true;
     } catch (const std::exception &e) {
         if (!several) {
-            ShowMessageDlg(text("NoDelete") + QStringLiteral("\n\r") + QString::fromStdString(e.what()), mdkError, mdbOk);
+            ShowMessageDlg(operLogText("NoDelete") + QStringLiteral("\n\r") + QString::fromStdString(e.what()), mdkError, mdbOk);
             return false;
         }
-        const QString question = text("NoDeleteEx").arg(functionName + QStringLiteral(" (") + when + u')');
+        const QString question = operLogText("NoDeleteEx").arg(functionName + QStringLiteral(" (") + when + u')');
         return ShowMessageDlg(question, mdkError, mdbYes | mdbNo) == mrYes;
     }
 }
 
 void TfmOperLog::aClearExecute()
 {
-    if (ShowMessageDlg(text("ClearLog"), mdkConfirmation, mdbYes | mdbNo) != mrYes)
+    if (ShowMessageDlg(operLogText("ClearLog"), mdkConfirmation, mdbYes | mdbNo) != mrYes)
         return;
     ExecuteProvider(Connection(), QStringLiteral("pOperLog_Clear"));
     DoRefresh(0, 0);

@@ -19,16 +19,16 @@
 
 namespace {
 
-const QString Section = QStringLiteral("fmRecycleBin");
+const QString RecycleBinSection = QStringLiteral("fmRecycleBin");
 const QString SettingsPath = QStringLiteral("Software\\Fenwald\\Dorna\\fmRecycleBin");
 const QString ShowInTreeValue = QStringLiteral("ShowInTree");
 const QString LocateValue = QStringLiteral("LocateAfterRestore");
-constexpr int NoFunction = 0;
-constexpr int NoUser = -1;
+constexpr int fRecycleBinNoFunction = 0;
+constexpr int fRecycleBinNoUser = -1;
 
-QString text(const char *key)
+QString recycleBinText(const char *key)
 {
-    return AdminText(Section, key);
+    return AdminText(RecycleBinSection, key);
 }
 
 // The part of the navigation tree whose functions each section's bin shows.
@@ -130,11 +130,11 @@ void TfmRecycleBin::SetCurrentSearchID(int)
 QString TfmRecycleBin::FilterMacro() const
 {
     QString condition = viewTypeCondition(ViewType);
-    const int function = cbFun->currentData().isValid() ? cbFun->currentData().toInt() : NoFunction;
-    if (function != NoFunction)
+    const int function = cbFun->currentData().isValid() ? cbFun->currentData().toInt() : fRecycleBinNoFunction;
+    if (function != fRecycleBinNoFunction)
         condition += QStringLiteral(" and f.funid=%1").arg(function);
-    const int user = cbUserName->currentData().isValid() ? cbUserName->currentData().toInt() : NoUser;
-    if (user != NoUser)
+    const int user = cbUserName->currentData().isValid() ? cbUserName->currentData().toInt() : fRecycleBinNoUser;
+    if (user != fRecycleBinNoUser)
         condition += QStringLiteral(" and rb.userid=%1").arg(user);
     return condition;
 }
@@ -147,11 +147,11 @@ void TfmRecycleBin::fillFilters()
     const QSignalBlocker quietFunctions(cbFun);
     const QSignalBlocker quietUsers(cbUserName);
     cbFun->clear();
-    cbFun->addItem(text("All"), NoFunction);
+    cbFun->addItem(recycleBinText("All"), fRecycleBinNoFunction);
     for (cdsFunctions->first(); !cdsFunctions->eof(); cdsFunctions->next())
         cbFun->addItem(cdsFunctions->fieldByName(u"name")->asString(), cdsFunctions->fieldByName(u"funid")->asInteger());
     cbUserName->clear();
-    cbUserName->addItem(text("All"), NoUser);
+    cbUserName->addItem(recycleBinText("All"), fRecycleBinNoUser);
     for (cdsUsers->first(); !cdsUsers->eof(); cdsUsers->next())
         cbUserName->addItem(cdsUsers->fieldByName(u"name")->asString(), cdsUsers->fieldByName(u"userid")->asInteger());
 }
@@ -221,20 +221,20 @@ void TfmRecycleBin::aTreeExecute()
 void TfmRecycleBin::SetCaptions()
 {
     TfmBaseRef::SetCaptions();
-    setWindowTitle(text("Title"));
-    grdMain->setColumnCaption(QStringLiteral("colName"), text("Name"));
-    grdMain->setColumnCaption(QStringLiteral("colFunction"), text("Fun"));
-    grdMain->setColumnCaption(QStringLiteral("colUserName"), text("UserName"));
-    grdMain->setColumnCaption(QStringLiteral("colDelTime"), text("DelTime"));
-    lFun->setText(text("Fun") + u':');
-    lUserName->setText(text("UserName") + u':');
-    cbFun->setItemText(0, text("All"));
-    cbUserName->setItemText(0, text("All"));
-    aTree->setText(text("ViewInTree"));
-    aLocateAfterRestore->setText(text("LocateAfterRestore"));
-    aRestore->setText(text("Restore"));
-    aRestoreAll->setText(text("RestoreAll"));
-    aEmptyAll->setText(text("EmptyAll"));
+    setWindowTitle(recycleBinText("Title"));
+    grdMain->setColumnCaption(QStringLiteral("colName"), recycleBinText("Name"));
+    grdMain->setColumnCaption(QStringLiteral("colFunction"), recycleBinText("Fun"));
+    grdMain->setColumnCaption(QStringLiteral("colUserName"), recycleBinText("UserName"));
+    grdMain->setColumnCaption(QStringLiteral("colDelTime"), recycleBinText("DelTime"));
+    lFun->setText(recycleBinText("Fun") + u':');
+    lUserName->setText(recycleBinText("UserName") + u':');
+    cbFun->setItemText(0, recycleBinText("All"));
+    cbUserName->setItemText(0, recycleBinText("All"));
+    aTree->setText(recycleBinText("ViewInTree"));
+    aLocateAfterRestore->setText(recycleBinText("LocateAfterRestore"));
+    aRestore->setText(recycleBinText("Restore"));
+    aRestoreAll->setText(recycleBinText("RestoreAll"));
+    aEmptyAll->setText(recycleBinText("EmptyAll"));
 }
 
 void TfmRecycleBin::UpdateActionList()
@@ -298,7 +298,7 @@ void TfmRecycleBin::restoreItem(const Item &item, const FunctionRow &function, b
             return;
         }
         if (!DeleteDataEx(Connection(), function.tableName, function.keyName, item.delId))
-            throw std::runtime_error(text("DeleteError").toStdString());
+            throw std::runtime_error(recycleBinText("DeleteError").toStdString());
         ExecuteProvider(Connection(), QStringLiteral("pRBin_Del"),
                         {{QStringLiteral("delid"), item.delId}, {QStringLiteral("tabid"), function.tabId}});
     });
@@ -338,7 +338,7 @@ bool TfmRecycleBin::confirm(const QString &question) const
 void TfmRecycleBin::DoDelete()
 {
     const QList<Item> selected = itemsOf(false);
-    if (selected.isEmpty() || !confirm(text("DelFromBin").arg(selected.size())))
+    if (selected.isEmpty() || !confirm(recycleBinText("DelFromBin").arg(selected.size())))
         return;
     RestoreItems(false, true);
 }
@@ -346,7 +346,7 @@ void TfmRecycleBin::DoDelete()
 void TfmRecycleBin::aRestoreExecute()
 {
     const QList<Item> selected = itemsOf(false);
-    if (selected.isEmpty() || !confirm(text("RestoreFromBin").arg(selected.size())))
+    if (selected.isEmpty() || !confirm(recycleBinText("RestoreFromBin").arg(selected.size())))
         return;
     const bool jump = selected.size() == 1 && aLocateAfterRestore->isChecked();
     RestoreItems(false, false);
@@ -356,12 +356,12 @@ void TfmRecycleBin::aRestoreExecute()
 
 void TfmRecycleBin::aRestoreAllExecute()
 {
-    if (confirm(text("RestoreAllFromBin")))
+    if (confirm(recycleBinText("RestoreAllFromBin")))
         RestoreItems(true, false);
 }
 
 void TfmRecycleBin::aEmptyAllExecute()
 {
-    if (confirm(text("DeleteAllFromBin")))
+    if (confirm(recycleBinText("DeleteAllFromBin")))
         RestoreItems(true, true);
 }

@@ -24,11 +24,11 @@
 
 namespace {
 
-const QString Section = QStringLiteral("fmSQLEditor");
+const QString SQLEditorSection = QStringLiteral("fmSQLEditor");
 
-QString text(const char *key)
+QString sqlEditorText(const char *key)
 {
-    return AdminText(Section, key);
+    return AdminText(SQLEditorSection, key);
 }
 
 } // namespace
@@ -107,15 +107,15 @@ void TfmSQLEditor::DoOpen(const QVariant &param)
 
 void TfmSQLEditor::DoHelp()
 {
-    ShowHelpTopic(Section);
+    ShowHelpTopic(SQLEditorSection);
 }
 
 void TfmSQLEditor::SetCaptions()
 {
-    setWindowTitle(text("Title"));
-    pcResult->setTabText(pcResult->indexOf(tsRes), text("Result"));
-    pcResult->setTabText(pcResult->indexOf(tsMessages), text("Messages"));
-    aExecute->setText(text("Execute"));
+    setWindowTitle(sqlEditorText("Title"));
+    pcResult->setTabText(pcResult->indexOf(tsRes), sqlEditorText("Result"));
+    pcResult->setTabText(pcResult->indexOf(tsMessages), sqlEditorText("Messages"));
+    aExecute->setText(sqlEditorText("Execute"));
     TdnBaseFrame::SetCaptions();
 }
 
@@ -158,9 +158,9 @@ void TfmSQLEditor::runQuery(const QVariant &rows, bool capped)
 {
     cdsSQL->openRows(rows.value<DataPacket>());
     grdMain->setHeaderHidden(false);
-    QString result = u' ' + text("SelectedRecords").arg(cdsSQL->recordCount());
+    QString result = u' ' + sqlEditorText("SelectedRecords").arg(cdsSQL->recordCount());
     if (capped)
-        result += QStringLiteral("; ") + text("RowsCapped");
+        result += QStringLiteral("; ") + sqlEditorText("RowsCapped");
     showResult(result);
     pcResult->setCurrentWidget(tsRes);
 }
@@ -168,18 +168,18 @@ void TfmSQLEditor::runQuery(const QVariant &rows, bool capped)
 void TfmSQLEditor::runScript(const QString &sql)
 {
     cdsSQL->close();
-    if (ShowMessageDlg(text("ScriptConfirm"), mdkConfirmation, mdbYes | mdbNo) != mrYes)
+    if (ShowMessageDlg(sqlEditorText("ScriptConfirm"), mdkConfirmation, mdbYes | mdbNo) != mrYes)
         return;
-    showResult(u' ' + text("ScriptExecuting") + QStringLiteral("..."));
+    showResult(u' ' + sqlEditorText("ScriptExecuting") + QStringLiteral("..."));
     const QString answer =
-        CallStoppableTask(Connection(), text("ScriptExecuting"), ServerMethods::sql_Script, {sql}).toString();
+        CallStoppableTask(Connection(), sqlEditorText("ScriptExecuting"), ServerMethods::sql_Script, {sql}).toString();
     if (answer.isEmpty()) {
         pcResult->setCurrentWidget(tsRes);
-        showResult(u' ' + text("ScriptSuccess"));
+        showResult(u' ' + sqlEditorText("ScriptSuccess"));
         return;
     }
     pcResult->setCurrentWidget(tsMessages);
-    showResult(u' ' + text("ScriptError"));
+    showResult(u' ' + sqlEditorText("ScriptError"));
     MemoMessages->setPlainText(answer);
 }
 
@@ -187,7 +187,7 @@ void TfmSQLEditor::runScript(const QString &sql)
 void TfmSQLEditor::showStopped(const CallCancelled &stopped)
 {
     pcResult->setCurrentWidget(tsMessages);
-    showResult(u' ' + text("Stopped"));
+    showResult(u' ' + sqlEditorText("Stopped"));
     MemoMessages->setPlainText(QString::fromUtf8(stopped.what()));
 }
 

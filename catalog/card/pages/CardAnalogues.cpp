@@ -24,8 +24,7 @@
 
 namespace {
 
-
-QString framed(const QString &text)
+QString framedAnalogues(const QString &text)
 {
     return u' ' + text + u' ';
 }
@@ -121,7 +120,7 @@ void CardAnalogues::buildAnaloguePage()
 void CardAnalogues::SetCaptions()
 {
     const QString section = card().Section();
-    gbMCList->setTitle(framed(GetLangText(section, QStringLiteral("MatChange"))));
+    gbMCList->setTitle(framedAnalogues(GetLangText(section, QStringLiteral("MatChange"))));
     grdMC->setColumnCaption(QStringLiteral("colMCName"), GetLangText(section, QStringLiteral("MCName")));
     grdMC->setColumnCaption(QStringLiteral("colMCArtikul"), GetLangText(section, QStringLiteral("Artikul")));
     aMCNew->setText(GetLangText(QStringLiteral("Common"), QStringLiteral("Add")));
@@ -287,7 +286,7 @@ void CardAnalogues::showCurrentRow()
 {
     if (mdMC->isEmpty())
         return;
-    gbMC->setTitle(framed(mdMC->fieldByName(u"name")->asString()));
+    gbMC->setTitle(framedAnalogues(mdMC->fieldByName(u"name")->asString()));
     const QScopedValueRollback<bool> quiet(m_ready, false);
     edMCMat->SetID(mdMC->fieldByName(u"matid")->asInteger());
     memMCNotes->setPlainText(mdMC->fieldByName(u"notes")->asString());
@@ -320,7 +319,7 @@ void CardAnalogues::goodsChosen()
     const QString name = edMCMat->values().name;
     if (QTreeWidgetItem *node = nodeOfRow())
         node->setText(ncCaption, name);
-    gbMC->setTitle(framed(name));
+    gbMC->setTitle(framedAnalogues(name));
     mdMC->edit();
     mdMC->fieldByName(u"matid")->setAsInteger(matid);
     mdMC->fieldByName(u"name")->setAsString(name);

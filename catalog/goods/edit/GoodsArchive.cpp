@@ -10,14 +10,14 @@
 
 namespace {
 
-const QString Section = QStringLiteral("fmMaterials");
+const QString GoodsArchiveSection = QStringLiteral("fmMaterials");
 
 bool confirmed(GoodsArchiveMode mode, int count)
 {
     const bool archiving = mode == gamArchive;
     const QString text =
-        count == 1 ? GetLangText(Section, archiving ? QStringLiteral("ArchiveConfirm") : QStringLiteral("UnArchiveConfirm"))
-                   : GetLangText(Section, archiving ? QStringLiteral("ArchiveConfirmEx")
+        count == 1 ? GetLangText(GoodsArchiveSection, archiving ? QStringLiteral("ArchiveConfirm") : QStringLiteral("UnArchiveConfirm"))
+                   : GetLangText(GoodsArchiveSection, archiving ? QStringLiteral("ArchiveConfirmEx")
                                                     : QStringLiteral("UnArchiveConfirmEx"))
                          .arg(count);
     return ShowMessageDlg(text, mdkConfirmation, mdbYes | mdbNo) == mrYes;
@@ -33,7 +33,7 @@ double archive(TdnSocketConnection &connection, int matid, GoodsArchiveMode mode
 
 int askAboutStock(const GoodsListRow &row, double stock)
 {
-    const QString text = GetLangText(Section, QStringLiteral("ArchiveError"))
+    const QString text = GetLangText(GoodsArchiveSection, QStringLiteral("ArchiveError"))
                              .arg(row.name.trimmed(), formatNumber(stock, CurrentDisplayFormats().AmountFormat));
     return ShowMessageDlg(text, mdkError, mdbYes | mdbNo | mdbSkip);
 }

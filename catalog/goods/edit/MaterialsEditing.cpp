@@ -21,8 +21,7 @@
 
 namespace {
 
-const QString Section = QStringLiteral("fmMaterials");
-const QString Common = QStringLiteral("Common");
+const QString MaterialsEditingSection = QStringLiteral("fmMaterials");
 // The stock section of the main window, where the stock view finds goods.
 constexpr quint8 StockView = 5;
 
@@ -81,14 +80,14 @@ void setEditingCaptions(TfmMaterials &list)
     list.aMatMove->setText(text(QStringLiteral("fmWaybill"), QStringLiteral("MoveInfo")));
     list.aMatRsv->setText(text(QStringLiteral("fmWaybill"), QStringLiteral("RsvInfo")));
     list.aFindAtWH->setText(text(QStringLiteral("fmWaybill"), QStringLiteral("FindAtWH")) + QStringLiteral("..."));
-    list.WebShopMenu->setTitle(text(Common, QStringLiteral("WebShops")));
+    list.WebShopMenu->setTitle(text(CommonTexts, QStringLiteral("WebShops")));
 }
 
 // The popup names the archive command after the current row.
 void pmMainPopup(TfmMaterials &list)
 {
     setEditingCaptions(list);
-    list.aArchive->setText(text(Common, currentRow(list).archived ? QStringLiteral("ExtractFromArchive")
+    list.aArchive->setText(text(CommonTexts, currentRow(list).archived ? QStringLiteral("ExtractFromArchive")
                                                                  : QStringLiteral("MoveToArchive")));
 }
 
@@ -203,9 +202,9 @@ void TfmMaterials::RebuildWebShopMenu()
     for (shops->first(); !shops->eof(); shops->next()) {
         const int shopId = shops->fieldByName(u"id")->asInteger();
         const QString name = shops->fieldByName(u"name")->asString();
-        for (const QString &caption : {text(Common, QStringLiteral("UploadTo")),
+        for (const QString &caption : {text(CommonTexts, QStringLiteral("UploadTo")),
                                        text(QStringLiteral("fmWebShops"), QStringLiteral("UploadWHState")),
-                                       text(Common, QStringLiteral("DelFrom"))})
+                                       text(CommonTexts, QStringLiteral("DelFrom"))})
             WebShopMenu->addAction(caption + u' ' + name)->setData(shopId);
     }
     WebShopMenu->menuAction()->setVisible(!WebShopMenu->isEmpty());

@@ -20,7 +20,7 @@ bool pickable(const GoodsListRow &row)
     return row.isGoods() && !row.archived;
 }
 
-QString commonText(const QString &key)
+QString pickListCommonText(const QString &key)
 {
     return GetLangText(QStringLiteral("Common"), key);
 }
@@ -32,7 +32,7 @@ QList<int> AddGoodsToPickList(TdnSocketConnection &connection, const DocContextR
 {
     std::optional<ProgressScope> progress;
     if (selected.size() > 1)
-        progress.emplace(commonText(QStringLiteral("Executing")), int(selected.size()));
+        progress.emplace(pickListCommonText(QStringLiteral("Executing")), int(selected.size()));
     const double amount = Profile().docSettings(IncomingWaybillDocType).DefAmount;
     const ControlsDisabled frozen(mdMats);
     QList<int> added;
@@ -53,7 +53,7 @@ void RemovePickLines(TMemoryDataSet &mdMats, const QList<int> &posids)
 {
     std::optional<ProgressScope> progress;
     if (posids.size() > 1)
-        progress.emplace(commonText(QStringLiteral("Deleting")), int(posids.size()));
+        progress.emplace(pickListCommonText(QStringLiteral("Deleting")), int(posids.size()));
     const ControlsDisabled frozen(mdMats);
     for (int posid : posids) {
         const bool found = mdMats.locate(QStringLiteral("posid"), {posid});

@@ -31,7 +31,6 @@
 namespace {
 
 const QString Section = QStringLiteral("fmMaterials");
-const QString Common = QStringLiteral("Common");
 // The pick window's hint waits for the window to settle.
 constexpr int HintDelayMs = 250;
 
@@ -158,9 +157,9 @@ void TfmMaterials::setUpPickList()
     on(aMatsColOptions, [this] { grdMats->ShowColOptions(); });
     grdMats->setColumnCaption(QStringLiteral("colMatName"), text(QStringLiteral("fmWaybill"), QStringLiteral("Name")));
     grdMats->setColumnCaption(QStringLiteral("colAmount"), text(QStringLiteral("fmWaybill"), QStringLiteral("Amount")));
-    aMatsDel->setText(text(Common, QStringLiteral("Del")));
-    aMatsSelectAll->setText(text(Common, QStringLiteral("SelectAll")));
-    aMatsColOptions->setText(text(Common, QStringLiteral("ColOptions")) + QStringLiteral("..."));
+    aMatsDel->setText(text(CommonTexts, QStringLiteral("Del")));
+    aMatsSelectAll->setText(text(CommonTexts, QStringLiteral("SelectAll")));
+    aMatsColOptions->setText(text(CommonTexts, QStringLiteral("ColOptions")) + QStringLiteral("..."));
 }
 
 bool TfmMaterials::HasDocContext() const

@@ -28,7 +28,7 @@ const QString ClerkPassword = QStringLiteral("clerk-secret");
 // Shelf holds five goods at positions 1 to 5 and the crate group; the drawer
 // two goods; the bin and the rack are empty. A clerk may look at goods but
 // not change them.
-SeedBuilder knownRows()
+SeedBuilder knownRowsGoodsMoving()
 {
     SeedBuilder seed;
     seed.measure(1, "piece", "pc");
@@ -49,7 +49,7 @@ SeedBuilder knownRows()
 class GoodsMoving : public GoodsListTest
 {
 protected:
-    static void SetUpTestSuite() { startSharedServer(knownRows()); }
+    static void SetUpTestSuite() { startSharedServer(knownRowsGoodsMoving()); }
     void TearDown() override
     {
         QApplication::clipboard()->clear();

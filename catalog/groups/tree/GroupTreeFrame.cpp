@@ -32,14 +32,13 @@ namespace {
 bool groupTreeTrace = false;
 const int GroupTreeUnit = RegisterUnit(QStringLiteral("GroupTreeFrame"), groupTreeTrace, QStringLiteral("the group trees"));
 
-const QString Common = QStringLiteral("Common");
 constexpr int GroupIdRole = Qt::UserRole;
 constexpr int TreeIndent = 19;
 constexpr int PictureWidth = 25;
 
 QString commonText(const char *key)
 {
-    return GetLangText(Common, QLatin1StringView(key));
+    return GetLangText(CommonTexts, QLatin1StringView(key));
 }
 
 void showError(const QString &text)

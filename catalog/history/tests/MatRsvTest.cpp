@@ -17,46 +17,46 @@
 
 namespace {
 
-constexpr int Nut = 1;
+constexpr int MatRsvNut = 1;
 constexpr int Washer = 2;
-constexpr int Bolt = 3;
-constexpr int MainWarehouse = 1;
-constexpr int ColdStore = 2;
+constexpr int MatRsvBolt = 3;
+constexpr int MatRsvMainWarehouse = 1;
+constexpr int MatRsvColdStore = 2;
 
 // Nuts arrived: 20 at 2 in the main warehouse (batch 101), 10 at 3 in the
 // cold store (102); bolts 5 in the main warehouse (103); washers never. An
 // unposted sale OUT-2 holds 1, 2 and 3 nuts of batch 101 (positions 201-203),
 // invoice INV-3 holds 4 of batch 102 (301), an unposted movement MV-4 1 of
 // batch 101 (401).
-SeedBuilder knownRows()
+SeedBuilder knownRowsMatRsv()
 {
     constexpr int Supplier = 20;
     constexpr int Buyer = 21;
     SeedBuilder seed;
     seed.baseCurrency(1, "Hryvnia", "UAH");
     seed.measure(1, "piece", "pc");
-    seed.goods(Nut, "Nut");
+    seed.goods(MatRsvNut, "Nut");
     seed.goods(Washer, "Washer");
-    seed.goods(Bolt, "Bolt");
-    seed.warehouse(ColdStore, "Cold store");
+    seed.goods(MatRsvBolt, "Bolt");
+    seed.warehouse(MatRsvColdStore, "Cold store");
     seed.supplier(Supplier, "Supplier");
     seed.customer(Buyer, "Buyer");
     seed.waybill(1, SeedBuilder::Incoming, "2024-03-01 10:00", Supplier).with("num", "IN-1");
-    seed.position(101, 1, Nut, 20, 2);
-    seed.position(102, 1, Nut, 10, 3).with("wid", ColdStore);
-    seed.position(103, 1, Bolt, 5, 1);
+    seed.position(101, 1, MatRsvNut, 20, 2);
+    seed.position(102, 1, MatRsvNut, 10, 3).with("wid", MatRsvColdStore);
+    seed.position(103, 1, MatRsvBolt, 5, 1);
     seed.arrive(1);
     seed.waybill(2, SeedBuilder::Outgoing, "2024-03-02 10:00", Buyer).with({{"num", "OUT-2"}, {"checked", 0}});
     for (const auto &[posid, amount] : {std::pair{201, 1.0}, {202, 2.0}, {203, 3.0}}) {
-        seed.position(posid, 2, Nut, amount, 5);
+        seed.position(posid, 2, MatRsvNut, amount, 5);
         seed.reserve(101, posid, amount);
     }
     seed.waybill(3, SeedBuilder::Invoice, "2024-03-03 10:00", Buyer).with({{"num", "INV-3"}, {"checked", 0}});
-    seed.position(301, 3, Nut, 4, 6).with("wid", ColdStore);
+    seed.position(301, 3, MatRsvNut, 4, 6).with("wid", MatRsvColdStore);
     seed.reserve(102, 301, 4);
     seed.waybill(4, SeedBuilder::Movement, "2024-03-04 10:00").with({{"num", "MV-4"}, {"checked", 0}});
-    seed.movementWarehouses(4, MainWarehouse, ColdStore);
-    seed.position(401, 4, Nut, 1, 2);
+    seed.movementWarehouses(4, MatRsvMainWarehouse, MatRsvColdStore);
+    seed.position(401, 4, MatRsvNut, 1, 2);
     seed.reserve(101, 401, 1);
     return seed;
 }
@@ -81,7 +81,7 @@ void PrintTo(const TreeRow &r, std::ostream *os)
 class MatRsv : public HistoryDialogTest<TfrmMatRsv>
 {
 protected:
-    static void SetUpTestSuite() { startSharedServerWithTwin(knownRows()); }
+    static void SetUpTestSuite() { startSharedServerWithTwin(knownRowsMatRsv()); }
 
     QList<TreeRow> treeRows()
     {
@@ -101,16 +101,16 @@ protected:
     // main warehouse; this client's invisible one in the main warehouse.
     void reserveTemporarily()
     {
-        reserve(*other, 102, Nut, ColdStore, true, 1.5);
-        reserve(*other, 101, Nut, MainWarehouse, false, 7);
-        reserve(own(), 101, Nut, MainWarehouse, false, 0.5);
+        reserve(*other, 102, MatRsvNut, MatRsvColdStore, true, 1.5);
+        reserve(*other, 101, MatRsvNut, MatRsvMainWarehouse, false, 7);
+        reserve(own(), 101, MatRsvNut, MatRsvMainWarehouse, false, 0.5);
     }
 };
 
 TEST_F(MatRsv, PositionsOfOneDocumentHangUnderItsRowAndCountOnce)
 {
     logInAsAdmin();
-    TfrmMatRsv &shown = open(Nut);
+    TfrmMatRsv &shown = open(MatRsvNut);
     // the largest posid is 401: the sale's group is -403
     EXPECT_EQ(treeRows(), (QList<TreeRow>{{-403, -403, dkWaybillOut, 6}, {201, -403, dkWaybillOut, 1},
                                           {202, -403, dkWaybillOut, 2}, {203, -403, dkWaybillOut, 3},
@@ -141,11 +141,11 @@ TEST_F(MatRsv, TemporaryReservationsCountOnlyForThisClientAndAtTheWarehouseShown
     };
     const Case cases[] = {
         {0, {{101, 0.5}, {102, 1.5}}, "13 pc"},
-        {ColdStore, {{102, 1.5}}, "5.5 pc"},
-        {MainWarehouse, {{101, 0.5}}, "7.5 pc"},
+        {MatRsvColdStore, {{102, 1.5}}, "5.5 pc"},
+        {MatRsvMainWarehouse, {{101, 0.5}}, "7.5 pc"},
     };
     for (const Case &c : cases) {
-        TfrmMatRsv &shown = open(Nut, c.wid);
+        TfrmMatRsv &shown = open(MatRsvNut, c.wid);
         QList<std::pair<int, double>> temporary;
         int groupOfTemporary = 0;
         for (const TreeRow &row : treeRows()) {
@@ -157,7 +157,7 @@ TEST_F(MatRsv, TemporaryReservationsCountOnlyForThisClientAndAtTheWarehouseShown
         EXPECT_EQ(temporary, c.temporary) << "warehouse " << c.wid;
         EXPECT_EQ(groupOfTemporary != 0, c.temporary.size() > 1) << "two or more form one group";
         EXPECT_EQ(shown.stAmountAll->text(), c.amount) << "warehouse " << c.wid;
-        if (c.wid == ColdStore) {
+        if (c.wid == MatRsvColdStore) {
             EXPECT_EQ(shown.mdMain->lookup(QStringLiteral("posid"), {102}, QStringLiteral("name")).toString(),
                       u"Cold store");
         }
@@ -168,7 +168,7 @@ TEST_F(MatRsv, TheKindBoxChoosesDocumentsOrTemporaryReservations)
 {
     logInAsAdmin();
     reserveTemporarily();
-    TfrmMatRsv &shown = open(Nut);
+    TfrmMatRsv &shown = open(MatRsvNut);
     chooseKind(int(dkTempReservation));
     QList<int> kinds;
     for (const TreeRow &row : treeRows())
@@ -186,9 +186,9 @@ TEST_F(MatRsv, TheSameBatchReservedOnAnotherDatabaseIsNotListed)
 {
     logInAsAdmin();
     const auto twin = twinSession();
-    reserve(*twin, 101, Nut, MainWarehouse, true, 2);
-    reserve(*other, 102, Nut, ColdStore, true, 1.5);
-    TfrmMatRsv &shown = open(Nut);
+    reserve(*twin, 101, MatRsvNut, MatRsvMainWarehouse, true, 2);
+    reserve(*other, 102, MatRsvNut, MatRsvColdStore, true, 1.5);
+    TfrmMatRsv &shown = open(MatRsvNut);
     chooseKind(int(dkTempReservation));
     EXPECT_EQ(treeRows(), (QList<TreeRow>{{102, 0, dkTempReservation, 1.5}}));
     EXPECT_EQ(shown.stAmountAll->text(), u"1.5 pc");
@@ -205,8 +205,8 @@ TEST_F(MatRsv, AnEmptyTreeSaysWhetherTheGoodsWereEverInStock)
     };
     const Case cases[] = {
         {Washer, 0, "These goods have never been in stock here."},
-        {Bolt, 0, "These goods are not reserved."},
-        {Bolt, ColdStore, "These goods have never been in stock here."},
+        {MatRsvBolt, 0, "These goods are not reserved."},
+        {MatRsvBolt, MatRsvColdStore, "These goods have never been in stock here."},
     };
     for (const Case &c : cases) {
         TfrmMatRsv &shown = open(c.matid, c.wid);
@@ -221,7 +221,7 @@ TEST_F(MatRsv, PrintsTheDocumentOfARowButNotOfATemporaryReservation)
 {
     logInAsAdmin();
     reserveTemporarily();
-    TfrmMatRsv &shown = open(Nut);
+    TfrmMatRsv &shown = open(MatRsvNut);
     for (const int posid : {301, 401, 202}) {
         ASSERT_TRUE(shown.mdMain->locate(QStringLiteral("posid"), {posid}));
         shown.aPrintDoc->trigger();
@@ -236,7 +236,7 @@ TEST_F(MatRsv, PrintsTheDocumentOfARowButNotOfATemporaryReservation)
 TEST_F(MatRsv, PrintsTheTreeThroughTheShippedTemplate)
 {
     logInAsAdmin();
-    TfrmMatRsv &shown = open(Nut);
+    TfrmMatRsv &shown = open(MatRsvNut);
     ASSERT_TRUE(shown.mdMain->locate(QStringLiteral("posid"), {301}));
     shown.aPrintMain->trigger();
     const QString text = printed();

@@ -19,7 +19,7 @@ namespace {
 
 constexpr int GoodsCount = 12;
 constexpr int Unstocked = 13;
-constexpr int MainWarehouse = 1;
+constexpr int WMatPartsMainWarehouse = 1;
 constexpr int Supplier = 20;
 constexpr int Buyer = 21;
 const QDateTime LastDay(QDate(2024, 3, 31), QTime(9, 0));
@@ -90,7 +90,7 @@ protected:
         WMatTest::TearDown();
     }
 
-    static Node mainWarehouse() { return {.groupID = -MainWarehouse, .byWHouse = true, .frameWID = MainWarehouse}; }
+    static Node mainWarehouse() { return {.groupID = -WMatPartsMainWarehouse, .byWHouse = true, .frameWID = WMatPartsMainWarehouse}; }
 
     void waitForTheRest() const { QTRY_VERIFY(!frame->IsLoading()); }
 
@@ -213,7 +213,7 @@ TEST_F(StockViewInParts, TheFirstRowsProviderLooksAtSoManyGoodsAndSaysWhenMoreFo
     const auto firstRows = [this](int look) {
         const std::unique_ptr<TdnClientDataSet> rows = OpenProvider(
             own(), QStringLiteral("pWMat_ListFirst"),
-            {{QStringLiteral("grpid"), 0}, {QStringLiteral("wid"), MainWarehouse}, {QStringLiteral("kaid"), 0},
+            {{QStringLiteral("grpid"), 0}, {QStringLiteral("wid"), WMatPartsMainWarehouse}, {QStringLiteral("kaid"), 0},
              {QStringLiteral("ondate"), LastDay}, {QStringLiteral("getempty"), 0},
              {QStringLiteral("showallmats"), 0}, {QStringLiteral("grp"), QString()},
              {QStringLiteral("look"), look}});

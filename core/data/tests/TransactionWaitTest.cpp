@@ -22,7 +22,7 @@ namespace {
 constexpr int SavedRows = 2000;
 constexpr int TimerMs = 10;
 // Long enough for a timer of TimerMs to come due in its wait.
-constexpr int SlowCallMs = 300;
+constexpr int SlowAnswerMs = 300;
 
 const QString NoSuchProvider = QStringLiteral("pNoSuchProvider");
 
@@ -34,7 +34,7 @@ protected:
     void slowCall()
     {
         OpenProvider(*m_connection, QStringLiteral("pTestWait_Get"),
-                     {{QStringLiteral("ms"), SlowCallMs}, {QStringLiteral("answer"), 1}});
+                     {{QStringLiteral("ms"), SlowAnswerMs}, {QStringLiteral("answer"), 1}});
     }
     void sendItem(int id)
     {
@@ -186,8 +186,8 @@ void callFromTheWaitOfATransaction()
     ServerLink link;
     link.beginTransaction();
     QMetaObject::invokeMethod(
-        qApp, [&link] { link.call(QStringLiteral("stat_lastError"), {}, SlowCallMs); }, Qt::QueuedConnection);
-    link.pause(SlowCallMs);
+        qApp, [&link] { link.call(QStringLiteral("stat_lastError"), {}, SlowAnswerMs); }, Qt::QueuedConnection);
+    link.pause(SlowAnswerMs);
 }
 
 TEST(NestedCallInATransactionDeathTest, EndsATestNamingTheMethod)

@@ -26,7 +26,7 @@ constexpr int OwnEast = 13;
 // itself); the customer is no own enterprise. Default numbers: incoming
 // waybills up to 12, outgoing 3, movements 20, accounts 9, supplier contracts 5;
 // none of the others.
-SeedBuilder knownRows()
+SeedBuilder knownRowsDocNumberingServer()
 {
     SeedBuilder seed;
     seed.ownEnterprise(OwnNorth, "Own North");
@@ -78,7 +78,7 @@ QVariant scalar(TdnSocketConnection &admin, const QString &sql)
 class DocNumberingServer : public SharedTestServer
 {
 protected:
-    static void SetUpTestSuite() { startSharedServer(knownRows()); }
+    static void SetUpTestSuite() { startSharedServer(knownRowsDocNumberingServer()); }
     void SetUp() override { m_admin = logIn(*server, TestServer::AdminLogin, TestServer::AdminPassword); }
     TdnSocketConnection &admin() { return *m_admin; }
 

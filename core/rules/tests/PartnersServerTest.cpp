@@ -18,7 +18,7 @@ namespace {
 constexpr int North = 30;
 constexpr int South = 31;
 constexpr int Buyer = 32;
-constexpr int Supplier = 33;
+constexpr int PartnersServerSupplier = 33;
 constexpr int SecondBuyer = 34;
 constexpr int QuietClient = 35;
 constexpr int MainDesk = 1;
@@ -32,7 +32,7 @@ constexpr int Hryvnia = 1;
 // document). The main desk got 100 and gave 30 in April and got the 40 of May 3;
 // the own account got 50. A deleted waybill of 2020 and an unposted one of June
 // do not count.
-SeedBuilder knownRows()
+SeedBuilder knownRowsPartnersServer()
 {
     SeedBuilder seed;
     seed.baseCurrency(Hryvnia, "Hryvnia", "UAH");
@@ -41,7 +41,7 @@ SeedBuilder knownRows()
     seed.ownEnterprise(North, "North").with({{"fullname", "North Ltd"}, {"def", 1}});
     seed.ownEnterprise(South, "South").with("def", 0);
     seed.customer(Buyer, "Buyer").with({{"fullname", ""}, {"ptypeid", 2}});
-    seed.supplier(Supplier, "Supplier").with({{"fullname", "Supplier Ltd"}, {"ptypeid", 3}});
+    seed.supplier(PartnersServerSupplier, "Supplier").with({{"fullname", "Supplier Ltd"}, {"ptypeid", 3}});
     seed.customer(SecondBuyer, "Second Buyer");
     seed.customer(QuietClient, "Quiet Client");
     seed.address(1, Buyer, SeedBuilder::LegalAddress, "Kyiv", "Main st 1")
@@ -52,7 +52,7 @@ SeedBuilder knownRows()
     seed.contactPerson(3, Buyer, "Boris");
     seed.account(OwnAccount, North, 1, "26001");
 
-    seed.waybill(1, SeedBuilder::Incoming, "2024-03-20 10:00", Supplier).with({{"num", "IN-1"}, {"summall", 70}});
+    seed.waybill(1, SeedBuilder::Incoming, "2024-03-20 10:00", PartnersServerSupplier).with({{"num", "IN-1"}, {"summall", 70}});
     seed.waybill(2, SeedBuilder::Outgoing, "2024-05-01 10:00", Buyer).with({{"num", "S-2"}, {"summall", 100}});
     seed.waybill(3, SeedBuilder::Outgoing, "2024-05-10 10:00", SecondBuyer)
         .with({{"num", "S-3"}, {"summall", 50}, {"summincurr", 50}});
@@ -62,9 +62,9 @@ SeedBuilder knownRows()
         .with({{"num", "S-4"}, {"summall", 10}, {"deleted", 1}});
     seed.waybill(5, SeedBuilder::Outgoing, "2024-06-01 10:00", Buyer)
         .with({{"num", "S-5"}, {"summall", 200}, {"checked", 0}});
-    seed.payment(1, SeedBuilder::PaymentIn, "2024-04-01 10:00", Supplier, 100).with("cashid", MainDesk);
-    seed.payment(2, SeedBuilder::PaymentOut, "2024-04-02 10:00", Supplier, 30).with("cashid", MainDesk);
-    seed.payment(3, SeedBuilder::PaymentIn, "2024-04-03 10:00", Supplier, 50)
+    seed.payment(1, SeedBuilder::PaymentIn, "2024-04-01 10:00", PartnersServerSupplier, 100).with("cashid", MainDesk);
+    seed.payment(2, SeedBuilder::PaymentOut, "2024-04-02 10:00", PartnersServerSupplier, 30).with("cashid", MainDesk);
+    seed.payment(3, SeedBuilder::PaymentIn, "2024-04-03 10:00", PartnersServerSupplier, 50)
         .with({{"ptypeid", 2}, {"accid", OwnAccount}});
     seed.payment(4, SeedBuilder::PaymentIn, "2024-05-03 10:00", Buyer, 40).with("cashid", MainDesk);
     return seed;
@@ -78,7 +78,7 @@ QDateTime at(int month, int day, int hour = 12)
 class PartnerFunServer : public WithSharedTestServer<ClientRuntimeTest>
 {
 protected:
-    static void SetUpTestSuite() { startSharedServer(knownRows(), IdleBeyondTheLockExpiry); }
+    static void SetUpTestSuite() { startSharedServer(knownRowsPartnersServer(), IdleBeyondTheLockExpiry); }
     void SetUp() override
     {
         ClientRuntimeTest::SetUp();
@@ -135,16 +135,16 @@ TEST_F(PartnerFunServer, KANameAnswersTheNameTheModeAsksFor)
 {
     int priceType = -5;
     QString name = QStringLiteral("unchanged");
-    KAName(own(), Supplier, priceType, knmFull, name);
+    KAName(own(), PartnersServerSupplier, priceType, knmFull, name);
     EXPECT_EQ(name, u"Supplier Ltd");
     EXPECT_EQ(priceType, 3);
-    KAName(own(), Supplier, priceType, knmShort, name);
+    KAName(own(), PartnersServerSupplier, priceType, knmShort, name);
     EXPECT_EQ(name, u"Supplier");
     KAName(own(), Buyer, priceType, knmFull, name);
     EXPECT_EQ(name, u"Buyer") << "no full name: the short one";
     EXPECT_EQ(priceType, 2);
     name = QStringLiteral("unchanged");
-    KAName(own(), Supplier, priceType, 7, name);
+    KAName(own(), PartnersServerSupplier, priceType, 7, name);
     EXPECT_EQ(name, u"unchanged");
     EXPECT_EQ(priceType, 3);
     priceType = -5;
@@ -157,9 +157,9 @@ TEST_F(PartnerFunServer, AddressesAndPersonsOfAPartner)
 {
     EXPECT_EQ(GetKAAddrEx(own(), Buyer, 0), u"01001,  Ukraine,  Kyiv,  Main st 1");
     EXPECT_EQ(GetKAAddrEx(*admin, Buyer, 1), u"Kyiv,  Store st 2");
-    EXPECT_TRUE(GetKAAddrEx(own(), Supplier, 0).isEmpty());
+    EXPECT_TRUE(GetKAAddrEx(own(), PartnersServerSupplier, 0).isEmpty());
     EXPECT_EQ(GetKAPersons(own(), Buyer), (QStringList{QStringLiteral("Anna"), QStringLiteral("Boris")}));
-    EXPECT_TRUE(GetKAPersons(own(), Supplier).isEmpty());
+    EXPECT_TRUE(GetKAPersons(own(), PartnersServerSupplier).isEmpty());
 }
 
 TEST_F(PartnerFunServer, ABalanceIsRebuiltFromTheDateOn)

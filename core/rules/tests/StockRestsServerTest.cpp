@@ -13,18 +13,18 @@
 
 namespace {
 
-constexpr int Nut = 1;
-constexpr int Bolt = 2;
+constexpr int StockRestsServerNut = 1;
+constexpr int StockRestsServerBolt = 2;
 constexpr int MainWarehouse = 1;
 constexpr int SecondSupplier = 21;
-constexpr int Buyer = 22;
+constexpr int StockRestsServerBuyer = 22;
 
 // Nuts: batch 101 of 10 from the first supplier at the main warehouse (4 sold,
 // 1 reserved by an unposted sale), batch 102 of 5 with papers from the second
 // supplier at the main warehouse, batch 103 of 7 from it at the cold store,
 // and 3 expected at the main warehouse from a supplier order (106). Bolts
 // never came in.
-SeedBuilder knownRows()
+SeedBuilder knownRowsStockRestsServer()
 {
     constexpr int FirstSupplier = 20;
     constexpr int ColdStore = 2;
@@ -32,31 +32,31 @@ SeedBuilder knownRows()
     seed.baseCurrency(1, "Hryvnia", "UAH");
     seed.measure(1, "piece", "pc");
     seed.goodsGroup(1, "Fasteners");
-    seed.goods(Nut, "Nut", 1).with({{"artikul", "N-8"}, {"serials", 1}});
-    seed.goods(Bolt, "Bolt");
+    seed.goods(StockRestsServerNut, "Nut", 1).with({{"artikul", "N-8"}, {"serials", 1}});
+    seed.goods(StockRestsServerBolt, "Bolt");
     seed.warehouse(ColdStore, "Cold store");
     seed.supplier(FirstSupplier, "First Supplier");
     seed.supplier(SecondSupplier, "Second Supplier");
-    seed.customer(Buyer, "Buyer");
+    seed.customer(StockRestsServerBuyer, "Buyer");
 
     seed.waybill(1, SeedBuilder::Incoming, "2024-03-01 10:00", FirstSupplier).with("num", "IN-1");
-    seed.position(101, 1, Nut, 10, 2);
+    seed.position(101, 1, StockRestsServerNut, 10, 2);
     seed.waybill(2, SeedBuilder::Incoming, "2024-03-05 10:00", SecondSupplier).with("num", "IN-2");
-    seed.position(102, 2, Nut, 5, 3);
-    seed.position(103, 2, Nut, 7, 3).with("wid", ColdStore);
+    seed.position(102, 2, StockRestsServerNut, 5, 3);
+    seed.position(103, 2, StockRestsServerNut, 7, 3).with("wid", ColdStore);
     seed.row("waybilldetap").with(
         {{"posid", 102}, {"gtd", "GTD-7"}, {"certnum", "CERT-1"}, {"producer", "Forge"}, {"certdate", "2023-12-01"}});
     seed.arrive(1);
     seed.arrive(2);
-    seed.waybill(3, SeedBuilder::Outgoing, "2024-03-06 12:00", Buyer).with("num", "OUT-3");
-    seed.position(104, 3, Nut, 4, 5);
+    seed.waybill(3, SeedBuilder::Outgoing, "2024-03-06 12:00", StockRestsServerBuyer).with("num", "OUT-3");
+    seed.position(104, 3, StockRestsServerNut, 4, 5);
     seed.issue(101, 104, 4);
-    seed.waybill(4, SeedBuilder::Outgoing, "2024-03-07 09:00", Buyer).with({{"num", "OUT-4"}, {"checked", 0}});
-    seed.position(105, 4, Nut, 1, 5);
+    seed.waybill(4, SeedBuilder::Outgoing, "2024-03-07 09:00", StockRestsServerBuyer).with({{"num", "OUT-4"}, {"checked", 0}});
+    seed.position(105, 4, StockRestsServerNut, 1, 5);
     seed.reserve(101, 105, 1);
     seed.waybill(5, SeedBuilder::SupplierOrder, "2024-03-08 09:00", FirstSupplier)
         .with({{"num", "ORD-5"}, {"checked", 0}});
-    seed.position(106, 5, Nut, 3, 2);
+    seed.position(106, 5, StockRestsServerNut, 3, 2);
     seed.expectFromOrder(5);
     return seed;
 }
@@ -120,7 +120,7 @@ QList<int> positionsOf(TMemoryDataSet &table)
 class StockRestsServer : public WithSharedTestServer<ClientRuntimeTest>
 {
 protected:
-    static void SetUpTestSuite() { startSharedServer(knownRows()); }
+    static void SetUpTestSuite() { startSharedServer(knownRowsStockRestsServer()); }
     void SetUp() override
     {
         ClientRuntimeTest::SetUp();
@@ -157,7 +157,7 @@ protected:
 TEST_F(StockRestsServer, TheBatchesOfAWarehouseAreWhatCanStillBeTaken)
 {
     const auto batches = batchTable(true);
-    GetMatRestsByKAorWID(own(), Nut, 0, MainWarehouse, endOfMarch, *batches, bsmArrival);
+    GetMatRestsByKAorWID(own(), StockRestsServerNut, 0, MainWarehouse, endOfMarch, *batches, bsmArrival);
     EXPECT_EQ(batchesOf(*batches), (QList<Batch>{{101, 5, 1}, {102, 5, 0}}));
     ASSERT_TRUE(batches->locate(QStringLiteral("posid"), {102}));
     EXPECT_EQ(batches->fieldByName(u"docnum")->asString(), u"IN-2");
@@ -177,41 +177,41 @@ TEST_F(StockRestsServer, TheBatchesOfAWarehouseAreWhatCanStillBeTaken)
 
 TEST_F(StockRestsServer, ReservationsThatCountForThisClientAreTakenOffOnce)
 {
-    reserve(*other, 101, Nut, true, 2);
-    reserve(own(), 102, Nut, false, 1);
-    reserve(*other, 102, Nut, false, 1.5);
-    reserve(own(), 101, Bolt, true, 3);
+    reserve(*other, 101, StockRestsServerNut, true, 2);
+    reserve(own(), 102, StockRestsServerNut, false, 1);
+    reserve(*other, 102, StockRestsServerNut, false, 1.5);
+    reserve(own(), 101, StockRestsServerBolt, true, 3);
     const auto batches = batchTable(true);
-    GetMatRestsByKAorWID(own(), Nut, 0, MainWarehouse, endOfMarch, *batches, bsmArrival);
+    GetMatRestsByKAorWID(own(), StockRestsServerNut, 0, MainWarehouse, endOfMarch, *batches, bsmArrival);
     EXPECT_EQ(batchesOf(*batches), (QList<Batch>{{101, 3, 3}, {102, 4, 1}}))
         << "another session's visible one and this session's invisible one; not another's invisible one";
 
     const auto seenElsewhere = batchTable(true);
-    GetMatRestsByKAorWID(*other, Nut, 0, MainWarehouse, endOfMarch, *seenElsewhere, bsmArrival);
+    GetMatRestsByKAorWID(*other, StockRestsServerNut, 0, MainWarehouse, endOfMarch, *seenElsewhere, bsmArrival);
     EXPECT_EQ(batchesOf(*seenElsewhere), (QList<Batch>{{101, 3, 3}, {102, 3.5, 1.5}}))
         << "the server counts each session's own invisible ones for it, whatever its connection";
 }
 
 TEST_F(StockRestsServer, ABatchReservedWhollyIsLeftOut)
 {
-    reserve(*other, 102, Nut, true, 5);
+    reserve(*other, 102, StockRestsServerNut, true, 5);
     const auto batches = batchTable(true);
-    GetMatRestsByKAorWID(own(), Nut, 0, MainWarehouse, endOfMarch, *batches, bsmArrival);
+    GetMatRestsByKAorWID(own(), StockRestsServerNut, 0, MainWarehouse, endOfMarch, *batches, bsmArrival);
     EXPECT_EQ(batchesOf(*batches), (QList<Batch>{{101, 5, 1}}));
 }
 
 TEST_F(StockRestsServer, TheCallersTableNeedsOnlyTheBatchFields)
 {
-    reserve(*other, 101, Nut, true, 2);
+    reserve(*other, 101, StockRestsServerNut, true, 2);
     const auto batches = batchTable(false);
-    GetMatRestsByKAorWID(own(), Nut, 0, MainWarehouse, endOfMarch, *batches, bsmArrival);
+    GetMatRestsByKAorWID(own(), StockRestsServerNut, 0, MainWarehouse, endOfMarch, *batches, bsmArrival);
     EXPECT_EQ(batchesOf(*batches), (QList<Batch>{{101, 3, -1}, {102, 5, -1}}));
 }
 
 TEST_F(StockRestsServer, GoodsZeroOnlyEmptiesTheTable)
 {
     const auto batches = batchTable(true);
-    GetMatRestsByKAorWID(own(), Nut, 0, MainWarehouse, endOfMarch, *batches, bsmArrival);
+    GetMatRestsByKAorWID(own(), StockRestsServerNut, 0, MainWarehouse, endOfMarch, *batches, bsmArrival);
     ASSERT_FALSE(batches->isEmpty());
     GetMatRestsByKAorWID(own(), 0, 0, MainWarehouse, endOfMarch, *batches, bsmArrival);
     EXPECT_TRUE(batches->isEmpty());
@@ -241,7 +241,7 @@ TEST_P(BatchLists, SelectAndOrderTheBatches)
     const BatchListCase &c = GetParam();
     Profile().ChargeType = c.chargeType;
     const auto batches = batchTable(true);
-    GetMatRestsByKAorWID(own(), Nut, c.entID, c.wid, endOfMarch, *batches, c.sortMode);
+    GetMatRestsByKAorWID(own(), StockRestsServerNut, c.entID, c.wid, endOfMarch, *batches, c.sortMode);
     EXPECT_EQ(batches->recNo(), 1) << "the cursor stands on the first row";
     EXPECT_EQ(positionsOf(*batches), c.positions);
 }
@@ -273,7 +273,7 @@ class RestsOnDates : public StockRestsServer, public ::testing::WithParamInterfa
 
 TEST_P(RestsOnDates, CountWhatArrivedLessWhatWasIssued)
 {
-    EXPECT_EQ(GetMatRest(own(), Nut, GetParam().date), GetParam().rest);
+    EXPECT_EQ(GetMatRest(own(), StockRestsServerNut, GetParam().date), GetParam().rest);
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, RestsOnDates,
@@ -295,7 +295,7 @@ TEST_F(StockRestsServer, SalesToAPartnerListTheBatchesSoldFrom)
         sales.addField(QString::fromLatin1(name), TFieldType::Float);
     for (const char *name : {"ondate", "certdate"})
         sales.addField(QString::fromLatin1(name), TFieldType::DateTime);
-    GetMatSelsByKA(own(), Nut, Buyer, sales);
+    GetMatSelsByKA(own(), StockRestsServerNut, StockRestsServerBuyer, sales);
     ASSERT_EQ(sales.recordCount(), 1) << "the unposted sale is no sale";
     sales.first();
     EXPECT_EQ(sales.fieldByName(u"docnum")->asString(), u"OUT-3");
@@ -306,21 +306,21 @@ TEST_F(StockRestsServer, SalesToAPartnerListTheBatchesSoldFrom)
     EXPECT_EQ(sales.fieldByName(u"currname")->asString(), u"UAH");
     EXPECT_EQ(sales.fieldByName(u"wtype")->asInteger(), -1);
     EXPECT_TRUE(sales.fieldByName(u"gtd")->isNull());
-    GetMatSelsByKA(own(), Bolt, Buyer, sales);
+    GetMatSelsByKA(own(), StockRestsServerBolt, StockRestsServerBuyer, sales);
     EXPECT_TRUE(sales.isEmpty());
 }
 
 TEST_F(StockRestsServer, IdsTurnIntoGoodsAndNames)
 {
-    EXPECT_EQ(GetMatIdByPosId(own(), 104), Nut);
+    EXPECT_EQ(GetMatIdByPosId(own(), 104), StockRestsServerNut);
     EXPECT_EQ(GetMatIdByPosId(own(), 999), 0);
-    const MatNames nut = MatName(own(), Nut);
+    const MatNames nut = MatName(own(), StockRestsServerNut);
     EXPECT_EQ(nut.name, u"Nut");
     EXPECT_EQ(nut.article, u"N-8");
     EXPECT_EQ(nut.measure, u"pc");
     EXPECT_EQ(nut.groupID, 1);
     EXPECT_TRUE(nut.serials);
-    const MatNames bolt = MatName(*other, Bolt);
+    const MatNames bolt = MatName(*other, StockRestsServerBolt);
     EXPECT_EQ(bolt.name, u"Bolt");
     EXPECT_EQ(bolt.groupID, 0);
     EXPECT_FALSE(bolt.serials);

@@ -1,6 +1,7 @@
 #include "common/CountryRules.h"
 #include "common/LangText.h"
 #include "common/MessageDlg.h"
+#include "common/RegistryValues.h"
 #include "common/TxLngManager.h"
 #include "common/TxLog.h"
 #include "core/session/ClientSession.h"
@@ -15,8 +16,6 @@
 #include <optional>
 
 namespace {
-
-const QString DornaKey = QStringLiteral("Software\\Fenwald\\Dorna");
 
 class RecordingShell : public ClientShell
 {

@@ -37,7 +37,7 @@ public:
     }
 };
 
-WaybillInPrintSettings settings(int printType, int sortField = 0, bool sortDesc = false, int showModel = 0)
+WaybillInPrintSettings inSettings(int printType, int sortField = 0, bool sortDesc = false, int showModel = 0)
 {
     WaybillInPrintSettings result;
     result.printType = printType;
@@ -48,7 +48,7 @@ WaybillInPrintSettings settings(int printType, int sortField = 0, bool sortDesc 
 }
 
 // One position printed alone.
-struct PositionCase
+struct WaybillInPrintPositionCase
 {
     const char *what;
     int printType;
@@ -61,18 +61,18 @@ struct PositionCase
     double possumwonds;
 };
 
-class PrintedInPosition : public ::testing::TestWithParam<PositionCase>
+class PrintedInPosition : public ::testing::TestWithParam<WaybillInPrintPositionCase>
 {
 };
 
 TEST_P(PrintedInPosition, HasItsPriceAndSums)
 {
-    const PositionCase &c = GetParam();
+    const WaybillInPrintPositionCase &c = GetParam();
     IncomingDoc doc;
     DocPos pos = position(QStringLiteral("Goods"), c.amount, c.price, c.nds.value_or(0));
     pos.onvalue = c.onvalue;
     doc.append(pos, false, !c.nds);
-    const WaybillInPrint print(doc, {}, settings(c.printType));
+    const WaybillInPrint print(doc, {}, inSettings(c.printType));
     ASSERT_EQ(print.mdReport.recordCount(), 1);
     EXPECT_NEAR(field(print.mdReport, "price"), c.printedPrice, 1e-9);
     EXPECT_DOUBLE_EQ(field(print.mdReport, "price2"), c.price);
@@ -83,17 +83,17 @@ TEST_P(PrintedInPosition, HasItsPriceAndSums)
 INSTANTIATE_TEST_SUITE_P(
     Cases, PrintedInPosition,
     ::testing::Values(
-        PositionCase{"prices with VAT", 1, 3, 120, 20, 1, 120, 360, 300},
+        WaybillInPrintPositionCase{"prices with VAT", 1, 3, 120, 20, 1, 120, 360, 300},
         // Without VAT the sum is the rounded gross sum less its unrounded VAT.
-        PositionCase{"prices without VAT", 0, 3, 10, 20, 1, 10 - 10.0 / 6, 25, 25},
-        PositionCase{"without VAT, odd cents", 0, 1, 9.99, 20, 1, 9.99 - 1.665, 9.99 - 1.665, 8.32},
-        PositionCase{"with VAT, odd cents", 1, 1, 9.99, 20, 1, 9.99, 9.99, 8.32},
-        PositionCase{"no VAT rate, without VAT", 0, 2, 50, std::nullopt, 1, 50, 100, 100},
-        PositionCase{"no VAT rate, with VAT", 1, 2, 50, std::nullopt, 1, 50, 100, 100},
+        WaybillInPrintPositionCase{"prices without VAT", 0, 3, 10, 20, 1, 10 - 10.0 / 6, 25, 25},
+        WaybillInPrintPositionCase{"without VAT, odd cents", 0, 1, 9.99, 20, 1, 9.99 - 1.665, 9.99 - 1.665, 8.32},
+        WaybillInPrintPositionCase{"with VAT, odd cents", 1, 1, 9.99, 20, 1, 9.99, 9.99, 8.32},
+        WaybillInPrintPositionCase{"no VAT rate, without VAT", 0, 2, 50, std::nullopt, 1, 50, 100, 100},
+        WaybillInPrintPositionCase{"no VAT rate, with VAT", 1, 2, 50, std::nullopt, 1, 50, 100, 100},
         // The sums are in the base currency, the price in the document's.
-        PositionCase{"foreign currency", 1, 1, 10, 20, 2, 10, 20, 16.67},
-        PositionCase{"foreign currency, without VAT", 0, 1, 10, 20, 2, 10 - 10.0 / 6, 20 - 20.0 / 6, 16.67}),
-    [](const ::testing::TestParamInfo<PositionCase> &info) { return caseName(info.param.what); });
+        WaybillInPrintPositionCase{"foreign currency", 1, 1, 10, 20, 2, 10, 20, 16.67},
+        WaybillInPrintPositionCase{"foreign currency, without VAT", 0, 1, 10, 20, 2, 10 - 10.0 / 6, 20 - 20.0 / 6, 16.67}),
+    [](const ::testing::TestParamInfo<WaybillInPrintPositionCase> &info) { return caseName(info.param.what); });
 
 struct RowsCase
 {
@@ -127,7 +127,7 @@ TEST_P(PrintedInRows, LeaveOutOnlyTheServicesInTheGoodsPrices)
     add(QStringLiteral("Delivery"), ptService, c.spreadService);
     add(QStringLiteral("Nuts"), ptGoods, false);
     const DataPacket before = doc.mdDet.toPacket();
-    WaybillInPrint print(doc, {}, settings(0, 0));
+    WaybillInPrint print(doc, {}, inSettings(0, 0));
     EXPECT_EQ(printedNames(print), c.printed);
     EXPECT_EQ(doc.mdDet.toPacket(), before) << "the dialog's positions stay as they were";
 }
@@ -148,7 +148,7 @@ TEST_P(PrintedInOrder, FollowsTheSortSetting)
     IncomingDoc doc;
     for (const DocPos &pos : threeGoods())
         doc.append(pos);
-    WaybillInPrint print(doc, {}, settings(1, GetParam().sortField, GetParam().desc));
+    WaybillInPrint print(doc, {}, inSettings(1, GetParam().sortField, GetParam().desc));
     EXPECT_EQ(printedNames(print), GetParam().names);
 }
 
@@ -164,13 +164,13 @@ TEST_P(PrintedInItem, IsBuiltAsTheSettingSays)
     DocPos pos = position(QStringLiteral("Drill"), 1, 1);
     pos.artikul = QStringLiteral("DR-18");
     doc.append(pos);
-    const WaybillInPrint print(doc, {}, settings(1, 0, false, GetParam().showModel));
+    const WaybillInPrint print(doc, {}, inSettings(1, 0, false, GetParam().showModel));
     EXPECT_EQ(print.value(QStringLiteral("Item")).value_or(QVariant()).toString(), GetParam().item);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, PrintedInItem, ::testing::ValuesIn(ItemCases));
 
-WaybillInPrintHeader header()
+WaybillInPrintHeader inHeader()
 {
     WaybillInPrintHeader h;
     h.docnum = QStringLiteral("IN-0042");
@@ -194,10 +194,10 @@ TEST_F(PrintInVariables, AnswerTheHeaderAndLeaveOtherNames)
 {
     IncomingDoc doc;
     doc.append(position(QStringLiteral("Drill"), 1, 1));
-    WaybillInPrintSettings s = settings(0);
+    WaybillInPrintSettings s = inSettings(0);
     s.commonNDS = 7;
     s.priceFormatEx = QStringLiteral(",0.000");
-    const WaybillInPrint print(doc, header(), s);
+    const WaybillInPrint print(doc, inHeader(), s);
     const auto text = [&](const char *name) { return print.value(QString::fromLatin1(name)).value_or(QVariant()).toString(); };
     EXPECT_EQ(text("DocNum"), QStringLiteral("IN-0042"));
     EXPECT_EQ(print.value(QStringLiteral("docdate")), QVariant(QDate(2024, 3, 5)));
@@ -223,9 +223,9 @@ TEST_F(PrintInVariables, TheVatRateIsThatOfTheSettingsOnlyForADocumentWithVat)
 {
     IncomingDoc doc;
     doc.append(position(QStringLiteral("Drill"), 1, 1));
-    WaybillInPrintSettings s = settings(1);
+    WaybillInPrintSettings s = inSettings(1);
     s.commonNDS = 20;
-    WaybillInPrintHeader h = header();
+    WaybillInPrintHeader h = inHeader();
     h.checkNDS = false;
     EXPECT_EQ(number(WaybillInPrint(doc, h, s), QStringLiteral("curnds")), 0);
     h.checkNDS = true;
@@ -242,8 +242,8 @@ TEST_F(PrintInVariables, NothingIsPrintedWithoutPositions)
     bool shown = false;
     SetReportPreview([&shown](report::Report &) { shown = true; });
     const auto removePreview = qScopeGuard([] { SetReportPreview(nullptr); });
-    EXPECT_FALSE(WaybillInPrint(empty, header(), settings(1)).Print());
-    EXPECT_FALSE(WaybillInPrint(onlySpread, header(), settings(1)).Print());
+    EXPECT_FALSE(WaybillInPrint(empty, inHeader(), inSettings(1)).Print());
+    EXPECT_FALSE(WaybillInPrint(onlySpread, inHeader(), inSettings(1)).Print());
     EXPECT_FALSE(shown);
     EXPECT_TRUE(m_messages.isEmpty());
 }
@@ -282,7 +282,7 @@ TEST_P(PrintInTemplatePlace, IsTheReportsFolderOnly)
     bool shown = false;
     SetReportPreview([&shown](report::Report &) { shown = true; });
     const auto removePreview = qScopeGuard([] { SetReportPreview(nullptr); });
-    EXPECT_EQ(WaybillInPrint(doc, header(), settings(1)).Print(), GetParam().printed);
+    EXPECT_EQ(WaybillInPrint(doc, inHeader(), inSettings(1)).Print(), GetParam().printed);
     EXPECT_EQ(shown, GetParam().printed);
     EXPECT_EQ(m_messages.size(), GetParam().printed ? 0 : 1) << "a refused template is reported";
 }
@@ -306,7 +306,7 @@ TEST_P(PrintedInWaybill, ShowsNetPricesSumsAndTotalsOnThePage)
     DocPos delivery = position(QStringLiteral("Delivery to the store"), 1, 40);
     delivery.postype = ptService;
     doc.append(delivery, true);
-    WaybillInPrint print(doc, header(), settings(0, 1));
+    WaybillInPrint print(doc, inHeader(), inSettings(0, 1));
     ASSERT_TRUE(print.Print());
     EXPECT_TRUE(m_messages.isEmpty());
     const QString text = printedText();

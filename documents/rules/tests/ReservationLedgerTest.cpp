@@ -16,7 +16,7 @@ constexpr int Bolt = 2;
 constexpr int MainWarehouse = 1;
 constexpr int AmountDigits = -4;
 
-QDateTime day(int d)
+QDateTime ledgerDay(int d)
 {
     return QDateTime(QDate(2024, 3, d), QTime(10, 0));
 }
@@ -40,7 +40,7 @@ class Ledger : public ::testing::Test
 protected:
     void batch(int posid, double storedFree, int day_, int matid = Nut)
     {
-        port.addBatch(posid, {matid, MainWarehouse, storedFree, day(day_), {}, 0, 1});
+        port.addBatch(posid, {matid, MainWarehouse, storedFree, ledgerDay(day_), {}, 0, 1});
     }
     static BatchTurn stored(int posid, int sourceid, double amount, int matid = Nut)
     {

@@ -22,7 +22,7 @@
 
 namespace {
 
-constexpr int LockKind = 78;
+constexpr int ListFrameServerLockKind = 78;
 
 // The test table as a journal lists it: whenever it is asked, it offers
 // properties, delete, add-by-pattern, posting and printing for its current
@@ -39,7 +39,7 @@ public:
     void DoOpen(const QVariant &param) override
     {
         DlgClass = [this] { return std::make_unique<TfrmEditTestItem>(&loads); };
-        FrameKind = LockKind;
+        FrameKind = ListFrameServerLockKind;
         TdnBaseFrame::DoOpen(param);
     }
     int GetIDForUpdate() override { return currentId; }
@@ -122,8 +122,8 @@ protected:
     void logInAsAdmin() { logInAs(TestServer::AdminLogin, TestServer::AdminPassword); }
     TdnSocketConnection &connection() { return dataModule->SConnection(); }
 
-    int takeLock(TdnSocketConnection &on, int id) { return on.callServer(ServerMethods::doclck_Add, {id, LockKind}).toInt(); }
-    void releaseLock(TdnSocketConnection &on, int id) { on.callServer(ServerMethods::doclck_Delete, {id, LockKind}); }
+    int takeLock(TdnSocketConnection &on, int id) { return on.callServer(ServerMethods::doclck_Add, {id, ListFrameServerLockKind}).toInt(); }
+    void releaseLock(TdnSocketConnection &on, int id) { on.callServer(ServerMethods::doclck_Delete, {id, ListFrameServerLockKind}); }
     static QString lockedBy(const QString &holder)
     {
         return GetLangText(QStringLiteral("Common"), QStringLiteral("DocLocked")) + QStringLiteral(": ") + holder;

@@ -60,6 +60,6 @@ QWidget *barcodePage()
     return page;
 }
 
-const bool registered = registerGalleryPage(QStringLiteral("Barcode"), barcodePage);
+const bool barcodePageRegistered = registerGalleryPage(QStringLiteral("Barcode"), barcodePage);
 
 } // namespace

@@ -161,6 +161,6 @@ QWidget *bevelsPage()
     return page;
 }
 
-const bool registered = registerGalleryPage(QStringLiteral("Bevels, labels and boxes"), bevelsPage);
+const bool bevelsPageRegistered = registerGalleryPage(QStringLiteral("Bevels, labels and boxes"), bevelsPage);
 
 } // namespace

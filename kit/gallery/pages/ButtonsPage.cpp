@@ -160,6 +160,6 @@ QWidget *buttonsPage()
     return page;
 }
 
-const bool registered = registerGalleryPage(QStringLiteral("Buttons"), buttonsPage);
+const bool buttonsPageRegistered = registerGalleryPage(QStringLiteral("Buttons"), buttonsPage);
 
 } // namespace

@@ -35,6 +35,6 @@ QWidget *calcEditPage()
     return page;
 }
 
-const bool registered = registerGalleryPage(QStringLiteral("Calculator edit"), calcEditPage);
+const bool calcEditPageRegistered = registerGalleryPage(QStringLiteral("Calculator edit"), calcEditPage);
 
 } // namespace

@@ -46,6 +46,6 @@ QWidget *colorsPage()
     return page;
 }
 
-const bool registered = registerGalleryPage(QStringLiteral("Colours"), colorsPage);
+const bool colorsPageRegistered = registerGalleryPage(QStringLiteral("Colours"), colorsPage);
 
 } // namespace

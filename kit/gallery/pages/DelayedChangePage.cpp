@@ -62,6 +62,6 @@ QWidget *delayedChangePage()
     return page;
 }
 
-const bool registered = registerGalleryPage(QStringLiteral("Delayed change"), delayedChangePage);
+const bool delayedChangePageRegistered = registerGalleryPage(QStringLiteral("Delayed change"), delayedChangePage);
 
 } // namespace

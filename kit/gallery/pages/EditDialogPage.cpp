@@ -111,6 +111,6 @@ QWidget *editDialogPage()
     return page;
 }
 
-const bool registered = registerGalleryPage(QStringLiteral("Edit dialog"), editDialogPage);
+const bool editDialogPageRegistered = registerGalleryPage(QStringLiteral("Edit dialog"), editDialogPage);
 
 } // namespace

@@ -50,6 +50,6 @@ QWidget *imagePanelPage()
     return page;
 }
 
-const bool registered = registerGalleryPage(QStringLiteral("Image panel"), imagePanelPage);
+const bool imagePanelPageRegistered = registerGalleryPage(QStringLiteral("Image panel"), imagePanelPage);
 
 } // namespace

@@ -64,6 +64,6 @@ QWidget *interfaceDialogPage()
     return page;
 }
 
-const bool registered = registerGalleryPage(QStringLiteral("Interface dialog"), interfaceDialogPage);
+const bool interfaceDialogPageRegistered = registerGalleryPage(QStringLiteral("Interface dialog"), interfaceDialogPage);
 
 } // namespace

@@ -51,6 +51,6 @@ QWidget *itemLabelPage()
     return page;
 }
 
-const bool registered = registerGalleryPage(QStringLiteral("Item label"), itemLabelPage);
+const bool itemLabelPageRegistered = registerGalleryPage(QStringLiteral("Item label"), itemLabelPage);
 
 } // namespace

@@ -74,6 +74,6 @@ QWidget *lookupCombosPage()
     return page;
 }
 
-const bool registered = registerGalleryPage(QStringLiteral("Lookup combos"), lookupCombosPage);
+const bool lookupCombosPageRegistered = registerGalleryPage(QStringLiteral("Lookup combos"), lookupCombosPage);
 
 } // namespace

@@ -99,6 +99,6 @@ QWidget *panelsPage()
     return page;
 }
 
-const bool registered = registerGalleryPage(QStringLiteral("Panels"), panelsPage);
+const bool panelsPageRegistered = registerGalleryPage(QStringLiteral("Panels"), panelsPage);
 
 } // namespace

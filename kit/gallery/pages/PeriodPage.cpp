@@ -50,6 +50,6 @@ QWidget *periodPage()
     return page;
 }
 
-const bool registered = registerGalleryPage(QStringLiteral("Period picker"), periodPage);
+const bool periodPageRegistered = registerGalleryPage(QStringLiteral("Period picker"), periodPage);
 
 } // namespace

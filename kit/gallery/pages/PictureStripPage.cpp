@@ -52,6 +52,6 @@ QWidget *pictureStripPage()
     return page;
 }
 
-const bool registered = registerGalleryPage(QStringLiteral("Picture strip"), pictureStripPage);
+const bool pictureStripPageRegistered = registerGalleryPage(QStringLiteral("Picture strip"), pictureStripPage);
 
 } // namespace

@@ -297,7 +297,7 @@ QWidget *referenceListPage()
     return page;
 }
 
-const bool registered = registerGalleryPage(QStringLiteral("Reference list"), referenceListPage);
+const bool referenceListPageRegistered = registerGalleryPage(QStringLiteral("Reference list"), referenceListPage);
 
 } // namespace
 

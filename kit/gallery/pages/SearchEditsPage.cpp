@@ -79,6 +79,6 @@ QWidget *searchEditsPage()
     return page;
 }
 
-const bool registered = registerGalleryPage(QStringLiteral("Search edits"), searchEditsPage);
+const bool searchEditsPageRegistered = registerGalleryPage(QStringLiteral("Search edits"), searchEditsPage);
 
 } // namespace

@@ -51,6 +51,6 @@ QWidget *traceViewerPage()
     return page;
 }
 
-const bool registered = registerGalleryPage(QStringLiteral("Trace viewer"), traceViewerPage);
+const bool traceViewerPageRegistered = registerGalleryPage(QStringLiteral("Trace viewer"), traceViewerPage);
 
 } // namespace

@@ -55,6 +55,6 @@ QWidget *treeSelectorPage()
     return page;
 }
 
-const bool registered = registerGalleryPage(QStringLiteral("Tree selector"), treeSelectorPage);
+const bool treeSelectorPageRegistered = registerGalleryPage(QStringLiteral("Tree selector"), treeSelectorPage);
 
 } // namespace

@@ -72,6 +72,6 @@ QWidget *wizardPage()
     return page;
 }
 
-const bool registered = registerGalleryPage(QStringLiteral("Wizard"), wizardPage);
+const bool wizardPageRegistered = registerGalleryPage(QStringLiteral("Wizard"), wizardPage);
 
 } // namespace

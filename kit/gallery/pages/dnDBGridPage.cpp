@@ -44,6 +44,6 @@ QWidget *gridPage()
     return page;
 }
 
-const bool registered = registerGalleryPage(QStringLiteral("Grid"), gridPage);
+const bool gridPageRegistered = registerGalleryPage(QStringLiteral("Grid"), gridPage);
 
 } // namespace

@@ -51,6 +51,6 @@ QWidget *treeListPage()
     return page;
 }
 
-const bool registered = registerGalleryPage(QStringLiteral("Tree list"), treeListPage);
+const bool treeListPageRegistered = registerGalleryPage(QStringLiteral("Tree list"), treeListPage);
 
 } // namespace

@@ -36,6 +36,6 @@ QWidget *colOptionsPage()
     return page;
 }
 
-const bool registered = registerGalleryPage(QStringLiteral("Column options"), colOptionsPage);
+const bool colOptionsPageRegistered = registerGalleryPage(QStringLiteral("Column options"), colOptionsPage);
 
 } // namespace

@@ -50,7 +50,7 @@ struct TargetList
 constexpr TargetList GoodsList{fkGoods, 6, "TfmMaterials"};
 constexpr TargetList GroupList{fkGoodsGroups, 12, "TfmMatGroup"};
 
-QString framed(const QString &text)
+QString framedDiscounts(const QString &text)
 {
     return u' ' + text + u' ';
 }
@@ -323,7 +323,7 @@ void KAgentDiscounts::SetCaptions()
     // The card built its tree anew.
     rebuildEntries();
     if (QTreeWidgetItem *entry = discountsEntry())
-        gbDiscounts->setTitle(framed(entry->text(0)));
+        gbDiscounts->setTitle(framedDiscounts(entry->text(0)));
     updateActions();
 }
 
@@ -483,7 +483,7 @@ void KAgentDiscounts::setRowTarget(const Target &target, int mtype)
         entry->setText(0, entryText());
         entry->setData(0, KAgentCardHost::TagRole, target.id);
         showEntryLook(entry, mtype);
-        gbDiscount->setTitle(framed(entry->text(0)));
+        gbDiscount->setTitle(framedDiscounts(entry->text(0)));
     }
 }
 
@@ -523,7 +523,7 @@ void KAgentDiscounts::currentEntryChanged(QTreeWidgetItem *entry)
     if (isDiscountEntry(entry)) {
         mdDisc->setRecNo(discountsEntry()->indexOfChild(entry) + 1);
         showCurrentRow();
-        gbDiscount->setTitle(framed(entry->text(0)));
+        gbDiscount->setTitle(framedDiscounts(entry->text(0)));
     }
     updateActions();
 }
@@ -579,7 +579,7 @@ void KAgentDiscounts::edMatDiscPercentChange()
     }
     if (QTreeWidgetItem *entry = entryOfRow()) {
         entry->setText(0, entryText());
-        gbDiscount->setTitle(framed(entry->text(0)));
+        gbDiscount->setTitle(framedDiscounts(entry->text(0)));
     }
 }
 

@@ -9,8 +9,8 @@
 namespace {
 
 enum : int {
-    Alpha = 1,
-    Beta = 2,
+    KAgentBulkAlpha = 1,
+    KAgentBulkBeta = 2,
     Gamma = 3,
     Delta = 4,
     Kept = 5,
@@ -35,8 +35,8 @@ struct BulkSeed
         SeedBuilder seed;
         seed.baseCurrency(1, QStringLiteral("Hryvnia"), QStringLiteral("UAH"));
         seedUsers(seed);
-        seed.ownEnterprise(Alpha, QStringLiteral("Alpha Ltd")).with(QStringLiteral("def"), 1);
-        seed.ownEnterprise(Beta, QStringLiteral("Beta Ltd"));
+        seed.ownEnterprise(KAgentBulkAlpha, QStringLiteral("Alpha Ltd")).with(QStringLiteral("def"), 1);
+        seed.ownEnterprise(KAgentBulkBeta, QStringLiteral("Beta Ltd"));
         seed.ownEnterprise(Gamma, QStringLiteral("Gamma Ltd"));
         seed.ownEnterprise(Delta, QStringLiteral("Delta Ltd"));
         seed.ownEnterprise(Kept, QStringLiteral("Kept Ltd"));
@@ -269,7 +269,7 @@ TEST_F(BulkOperations, TheServerRefusesEachBulkCallWithoutItsRight)
         {"pKAgent_Archive", {{"kaid", Refused1}, {"archived", 1}}},
         {"pKA_GetSaldo", {{"kaid", Refused1}, {"ondate", day}}},
         {"pKA_RecalcSaldo", {{"kaid", Refused1}, {"ondate", day}}},
-        {"pKAgent_SetDef", {{"kaid", Beta}, {"def", 1}}},
+        {"pKAgent_SetDef", {{"kaid", KAgentBulkBeta}, {"def", 1}}},
         {"pKAgent_SetDefAll", {}},
     };
     const auto clerk = logIn(*server, QStringLiteral("clerk"), ClerkPassword);

@@ -11,7 +11,7 @@
 
 namespace {
 
-const QString notesSchema = QStringLiteral(
+const QString notesWithBodies = QStringLiteral(
     "create table notes (id integer not null primary key, text varchar(40), body blob sub_type text);"
     "insert into notes values (1, 'first', 'a long text');"
     "insert into notes values (2, null, null);");
@@ -37,7 +37,7 @@ protected:
         fb::ConnectParams params;
         params.database = file;
         fb::Attachment attachment = fb::Attachment::create(params);
-        fb::runScript(attachment, notesSchema);
+        fb::runScript(attachment, notesWithBodies);
         return file;
     }
 

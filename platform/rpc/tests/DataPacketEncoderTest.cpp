@@ -88,7 +88,7 @@ EncodedDataPacket encodedInParts(const DataPacket &packet, RowsAheadSender sendA
     return encoder.take();
 }
 
-QVariant decimal(qint64 mantissa, int scale)
+QVariant decimalValue(qint64 mantissa, int scale)
 {
     return QVariant::fromValue(Decimal(mantissa, scale));
 }
@@ -115,11 +115,11 @@ DataPacket everyFieldType()
     packet.fields[5].scale = 4;
     packet.fields[6].size = 80;
     packet.fields[7].name = QStringLiteral("Примечание");
-    packet.rows.append(DataRow{QVariant(), true, 12, qlonglong(1) << 40, 2.25, decimal(-12345, 4),
+    packet.rows.append(DataRow{QVariant(), true, 12, qlonglong(1) << 40, 2.25, decimalValue(-12345, 4),
                                QStringLiteral("Молоко 3,2%"), QStringLiteral("line 1\nline 2"), QByteArray("\x00\x01", 2),
                                QDate(1899, 12, 30), QTime(23, 0, 0, 5), QDateTime(QDate(2024, 1, 31), QTime(9, 0))});
     packet.rows.append(DataRow(types.size()));
-    packet.rows.append(DataRow{QVariant(), false, -1, qlonglong(-1), -0.0, decimal(0, 4), QString(), QString(),
+    packet.rows.append(DataRow{QVariant(), false, -1, qlonglong(-1), -0.0, decimalValue(0, 4), QString(), QString(),
                                QByteArray(), QDate(9999, 12, 31), QTime(0, 0), QDateTime(QDate(1, 1, 1), QTime(0, 0))});
     return packet;
 }
@@ -170,12 +170,12 @@ DataPacket decimalsOfSeveralScales()
 {
     QVariantList values;
     for (const int scale : {0, 1, 2, 3, 4, 8, 18}) {
-        values += decimal(123456789, scale);
-        values += decimal(-987654321, scale);
-        values += decimal(0, scale);
+        values += decimalValue(123456789, scale);
+        values += decimalValue(-987654321, scale);
+        values += decimalValue(0, scale);
     }
-    values += decimal(std::numeric_limits<qint64>::max(), 8);
-    values += decimal(std::numeric_limits<qint64>::min(), 4);
+    values += decimalValue(std::numeric_limits<qint64>::max(), 8);
+    values += decimalValue(std::numeric_limits<qint64>::min(), 4);
     return oneColumn(TFieldType::Decimal, values);
 }
 

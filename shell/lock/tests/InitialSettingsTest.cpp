@@ -3,6 +3,7 @@
 // everything as it was.
 
 #include "common/CountryRules.h"
+#include "common/RegistryValues.h"
 #include "common/TxLngManager.h"
 #include "core/session/LangSettings.h"
 #include "platform/settings/SettingsStore.h"
@@ -16,7 +17,6 @@
 
 namespace {
 
-const QString DornaKey = QStringLiteral("Software\\Fenwald\\Dorna");
 constexpr int Usa = 0;
 constexpr int Russia = 1;
 constexpr int Ukraine = 2;

@@ -21,8 +21,6 @@
 
 namespace {
 
-const QString DornaKey = QStringLiteral("Software\\Fenwald\\Dorna");
-
 bool registryHas(const QString &name)
 {
     int value = 0;

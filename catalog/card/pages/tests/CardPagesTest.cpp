@@ -26,46 +26,46 @@
 
 namespace {
 
-constexpr int Tools = 1;
-constexpr int Drills = 2;
-constexpr int Books = 3;
-constexpr int Vat = 7;
-constexpr int Excise = 8;
+constexpr int CardPagesTools = 1;
+constexpr int CardPagesDrills = 2;
+constexpr int CardPagesBooks = 3;
+constexpr int CardPagesVat = 7;
+constexpr int CardPagesExcise = 8;
 constexpr int Drill = 1;
 constexpr int Saw = 2;
 constexpr int Novel = 3;
 constexpr int Kit = 10;
-constexpr int Clerk = 32;
-const QString ClerkPassword = QStringLiteral("clerk-secret");
+constexpr int CardPagesClerk = 32;
+const QString CardPagesClerkPassword = QStringLiteral("clerk-secret");
 constexpr double DefaultRate = 20;
 
-SeedBuilder knownRows()
+SeedBuilder knownRowsCardPages()
 {
     SeedBuilder seed;
     seed.measure(1, "piece", "pc");
-    seed.goodsGroup(Tools, "Tools").with("nds", 7);
-    seed.goodsGroup(Drills, "Drills", Tools);
-    seed.goodsGroup(Books, "Books");
-    seed.tax(Vat, "VAT", 20);
-    seed.tax(Excise, "Excise", 5);
-    seed.row("matgrouptaxes").with({{"grpid", Tools}, {"taxid", Excise}, {"onvalue", 3}});
-    seed.goods(Drill, "Drill", Drills);
-    seed.goods(Saw, "Saw", Drills).with("nds", 10);
-    seed.goods(Novel, "Novel", Books).with("nds", -1);
-    seed.goods(Kit, "Tool kit", Tools).with("typeid", 1);
+    seed.goodsGroup(CardPagesTools, "Tools").with("nds", 7);
+    seed.goodsGroup(CardPagesDrills, "Drills", CardPagesTools);
+    seed.goodsGroup(CardPagesBooks, "Books");
+    seed.tax(CardPagesVat, "VAT", 20);
+    seed.tax(CardPagesExcise, "Excise", 5);
+    seed.row("matgrouptaxes").with({{"grpid", CardPagesTools}, {"taxid", CardPagesExcise}, {"onvalue", 3}});
+    seed.goods(Drill, "Drill", CardPagesDrills);
+    seed.goods(Saw, "Saw", CardPagesDrills).with("nds", 10);
+    seed.goods(Novel, "Novel", CardPagesBooks).with("nds", -1);
+    seed.goods(Kit, "Tool kit", CardPagesTools).with("typeid", 1);
     seed.bundlePart(Kit, 2, Saw, 1);
     seed.bundlePart(Kit, 1, Drill, 2);
     seed.row("services").with({{"svcid", Drill}, {"name", "Sharpening"}, {"isgrp", 0}});
     seed.row("matkits").with({{"bundleid", Kit}, {"pos", 3}, {"svcid", Drill}, {"quantity", 1}});
-    seed.user(Clerk, QStringLiteral("clerk")).with(QStringLiteral("pass"), TestServer::passwordHash(ClerkPassword));
-    seed.grant(Clerk, QStringLiteral("TfmMaterials"), SeedBuilder::View);
+    seed.user(CardPagesClerk, QStringLiteral("clerk")).with(QStringLiteral("pass"), TestServer::passwordHash(CardPagesClerkPassword));
+    seed.grant(CardPagesClerk, QStringLiteral("TfmMaterials"), SeedBuilder::View);
     return seed;
 }
 
 class CardPages : public SharedTestServer
 {
 protected:
-    static void SetUpTestSuite() { startSharedServer(knownRows()); }
+    static void SetUpTestSuite() { startSharedServer(knownRowsCardPages()); }
     void SetUp() override
     {
         admin = logIn(*server, TestServer::AdminLogin, TestServer::AdminPassword);
@@ -142,9 +142,9 @@ TEST_F(CardPages, TheTaxPageShowsWhereTheVatRuleComesFrom)
         {"goods inheriting from two levels up", false, Drill, {true, rateText(7), true, VatNote::FromGroup}},
         {"goods with an own rate", false, Saw, {true, rateText(10), true, VatNote::Own}},
         {"exempt goods", false, Novel, {false, rateText(DefaultRate), false, VatNote::NoVat}},
-        {"group with an own rate", true, Tools, {true, rateText(7), true, VatNote::Own}},
-        {"group inheriting", true, Drills, {true, rateText(7), true, VatNote::FromGroup}},
-        {"group without any rule", true, Books, {true, rateText(DefaultRate), true, VatNote::FromOptions}},
+        {"group with an own rate", true, CardPagesTools, {true, rateText(7), true, VatNote::Own}},
+        {"group inheriting", true, CardPagesDrills, {true, rateText(7), true, VatNote::FromGroup}},
+        {"group without any rule", true, CardPagesBooks, {true, rateText(DefaultRate), true, VatNote::FromOptions}},
     };
     for (const auto &c : cases) {
         TaxPage page;
@@ -165,21 +165,21 @@ TEST_F(CardPages, AGroupsCheckedTaxesAreSavedWithTheirRates)
     page.GetTaxes(*admin);
     page.setGroupMode(true);
     page.prepare(DefaultRate);
-    page.loadGroup(*admin, Tools);
-    ASSERT_TRUE(page.taxCheckBox(Excise)->isChecked());
-    EXPECT_EQ(page.taxRateEdit(Excise)->Value(), 3);
-    EXPECT_FALSE(page.taxCheckBox(Vat)->isChecked());
-    EXPECT_FALSE(page.taxRateEdit(Vat)->isEnabled());
+    page.loadGroup(*admin, CardPagesTools);
+    ASSERT_TRUE(page.taxCheckBox(CardPagesExcise)->isChecked());
+    EXPECT_EQ(page.taxRateEdit(CardPagesExcise)->Value(), 3);
+    EXPECT_FALSE(page.taxCheckBox(CardPagesVat)->isChecked());
+    EXPECT_FALSE(page.taxRateEdit(CardPagesVat)->isEnabled());
 
-    page.taxCheckBox(Excise)->setChecked(false);
-    page.taxCheckBox(Vat)->setChecked(true);
-    EXPECT_TRUE(page.taxRateEdit(Vat)->isEnabled());
-    page.taxRateEdit(Vat)->setValue(12.5);
-    ASSERT_TRUE(saveInTransaction(*admin, [&] { page.saveTaxes(*admin, Tools, true); }));
+    page.taxCheckBox(CardPagesExcise)->setChecked(false);
+    page.taxCheckBox(CardPagesVat)->setChecked(true);
+    EXPECT_TRUE(page.taxRateEdit(CardPagesVat)->isEnabled());
+    page.taxRateEdit(CardPagesVat)->setValue(12.5);
+    ASSERT_TRUE(saveInTransaction(*admin, [&] { page.saveTaxes(*admin, CardPagesTools, true); }));
 
-    auto rows = OpenProvider(*admin, QStringLiteral("pMatGroupTaxes_Get"), {{QStringLiteral("grpid"), Tools}});
+    auto rows = OpenProvider(*admin, QStringLiteral("pMatGroupTaxes_Get"), {{QStringLiteral("grpid"), CardPagesTools}});
     ASSERT_EQ(rows->recordCount(), 1);
-    EXPECT_EQ(rows->fieldByName(u"taxid")->asInteger(), Vat);
+    EXPECT_EQ(rows->fieldByName(u"taxid")->asInteger(), CardPagesVat);
     EXPECT_DOUBLE_EQ(rows->fieldByName(u"onvalue")->asFloat(), 12.5);
 }
 
@@ -257,7 +257,7 @@ TEST_F(CardPages, ACopySavesThePicturesAgainAsItsOwn)
 
 TEST_F(CardPages, AFailedPictureSaveIsReportedAndStoresThePictureNextTime)
 {
-    auto clerk = logIn(*server, QStringLiteral("clerk"), ClerkPassword);
+    auto clerk = logIn(*server, QStringLiteral("clerk"), CardPagesClerkPassword);
     PicturesPage page;
     page.kxImgList1->AddImageFromStream(jpegOf(Qt::yellow), -1);
     EXPECT_FALSE(saveInTransaction(*clerk, [&] { page.save(*clerk, Kit); }));

@@ -43,10 +43,10 @@
 namespace {
 
 constexpr int Pieces = 1;
-constexpr int Tools = 10;
+constexpr int CardUnitsTools = 10;
 constexpr int Paint = 12;
 constexpr int Hammer = 100;
-constexpr int Saw = 101;
+constexpr int CardUnitsSaw = 101;
 constexpr int Chisel = 102;
 constexpr int Brush = 104;
 constexpr int Wales = 5;
@@ -61,13 +61,13 @@ SeedBuilder cardRows()
     seed.measure(Pieces, "piece", "pcs").with("def", 1);
     seed.row("countries").with({{"cid", Wales}, {"name", QStringLiteral("Wales")}});
     seed.row("countries").with({{"cid", Scotland}, {"name", QStringLiteral("Scotland")}});
-    seed.goodsGroup(Tools, "Tools").with("nds", 7);
+    seed.goodsGroup(CardUnitsTools, "Tools").with("nds", 7);
     seed.goodsGroup(Paint, "Paint");
-    seed.goods(Hammer, "Hammer", Tools)
+    seed.goods(Hammer, "Hammer", CardUnitsTools)
         .with({{"artikul", QStringLiteral("H-1")}, {"num", 1}, {"cid", Wales}, {"producer", QStringLiteral("Forge")},
                {"weight", 0.75}});
-    seed.goods(Saw, "Saw", Tools).with({{"artikul", QStringLiteral("S-1")}, {"num", 2}, {"producer", QStringLiteral("Mill")}});
-    seed.goods(Chisel, "Chisel", Tools).with({{"artikul", QStringLiteral("C-1")}, {"num", 3}});
+    seed.goods(CardUnitsSaw, "Saw", CardUnitsTools).with({{"artikul", QStringLiteral("S-1")}, {"num", 2}, {"producer", QStringLiteral("Mill")}});
+    seed.goods(Chisel, "Chisel", CardUnitsTools).with({{"artikul", QStringLiteral("C-1")}, {"num", 3}});
     seed.goods(Brush, "Brush", Paint).with({{"artikul", QStringLiteral("B-1")}, {"num", 1}});
     seed.user(Entrant, QStringLiteral("entrant"))
         .with(QStringLiteral("pass"), TestServer::passwordHash(EntrantPassword));
@@ -158,7 +158,7 @@ protected:
 
 TEST_F(CardUnits, SeveralGoodsOpenEmptyAndTakeOnlyTheFieldsTheUserChanged)
 {
-    TfrmEditMaterials &card = open(Hammer, Tools, mkGoods, QStringLiteral("%1,%2").arg(Hammer).arg(Saw));
+    TfrmEditMaterials &card = open(Hammer, CardUnitsTools, mkGoods, QStringLiteral("%1,%2").arg(Hammer).arg(CardUnitsSaw));
     EXPECT_TRUE(card.windowTitle().endsWith(u">")) << card.windowTitle().toStdString();
     EXPECT_TRUE(card.windowTitle().contains(u"<2 ")) << card.windowTitle().toStdString();
     EXPECT_TRUE(card.edName->text().isEmpty());
@@ -194,7 +194,7 @@ TEST_F(CardUnits, SeveralGoodsOpenEmptyAndTakeOnlyTheFieldsTheUserChanged)
 
     EXPECT_EQ(stored(Hammer, QStringLiteral("name, producer, cid, weight, msize")),
               QStringLiteral("Hammer|O'Neill & Sons|%1|0.7500|null").arg(Scotland));
-    EXPECT_EQ(stored(Saw, QStringLiteral("name, artikul, producer, cid, weight, msize")),
+    EXPECT_EQ(stored(CardUnitsSaw, QStringLiteral("name, artikul, producer, cid, weight, msize")),
               QStringLiteral("Saw|S-1|O'Neill & Sons|%1|0.7500|null").arg(Scotland));
     EXPECT_EQ(stored(Chisel, QStringLiteral("producer, cid")), QStringLiteral("null|null"));
 }
@@ -216,7 +216,7 @@ TEST_F(CardUnits, SeveralGoodsConfirmedWithNothingChangedWriteNothing)
 
 TEST_F(CardUnits, AnaloguesAreChosenOnTheirOwnPagesAndStoredWithTheItem)
 {
-    TfrmEditMaterials &card = open(Chisel, Tools);
+    TfrmEditMaterials &card = open(Chisel, CardUnitsTools);
     CardAnalogues &analogues = unitOf<CardAnalogues>(card);
     answerMessages(mrOk);
 
@@ -234,7 +234,7 @@ TEST_F(CardUnits, AnaloguesAreChosenOnTheirOwnPagesAndStoredWithTheItem)
     analogues.aMCNewExecute();
     analogues.edMCMat->SetID(Hammer);
     EXPECT_EQ(messages.size(), 3) << "goods listed already are refused";
-    analogues.edMCMat->SetID(Saw);
+    analogues.edMCMat->SetID(CardUnitsSaw);
     EXPECT_EQ(analogues.mdMC->recordCount(), 2);
     confirm();
     EXPECT_FALSE(card.isVisible()) << messageTexts().join(u'\n').toStdString();
@@ -244,7 +244,7 @@ TEST_F(CardUnits, AnaloguesAreChosenOnTheirOwnPagesAndStoredWithTheItem)
     ASSERT_TRUE(rows->locate(QStringLiteral("id"), {Hammer}));
     EXPECT_EQ(rows->fieldByName(u"notes")->asString(), u"heavier");
 
-    TfrmEditMaterials &again = open(Chisel, Tools);
+    TfrmEditMaterials &again = open(Chisel, CardUnitsTools);
     CardAnalogues &reread = unitOf<CardAnalogues>(again);
     ASSERT_EQ(again.Node(MatCardNode::Analogues)->childCount(), 2);
     again.tvMain->setCurrentItem(again.Node(MatCardNode::Analogues)->child(1));
@@ -263,7 +263,7 @@ TEST_F(CardUnits, AnaloguesAreChosenOnTheirOwnPagesAndStoredWithTheItem)
 
 TEST_F(CardUnits, AFailedSaveOfANewBundleKeepsNothingAndTheNextConfirmStoresItOnce)
 {
-    TfrmEditMaterials &card = open(0, Tools, mkBundle);
+    TfrmEditMaterials &card = open(0, CardUnitsTools, mkBundle);
     typeInto(card.edName, QStringLiteral("Paint set"));
     typeInto(card.edArtikul, QStringLiteral("PS-1"));
     unitOf<CardPictures>(card).page()->kxImgList1->AddImageFromStream(jpegOf(Qt::darkCyan), -1);
@@ -311,23 +311,23 @@ TEST_F(CardUnits, AUserWhoMayOnlyAddGoodsSavesANewBundleWithItsPages)
 
 TEST_F(CardUnits, TheVatRuleIsSavedWithTheItemRow)
 {
-    open(Saw, Tools);
+    open(CardUnitsSaw, CardUnitsTools);
     confirm();
-    EXPECT_EQ(stored(Saw, QStringLiteral("nds")), u"null") << "an inherited rule stays inherited";
+    EXPECT_EQ(stored(CardUnitsSaw, QStringLiteral("nds")), u"null") << "an inherited rule stays inherited";
 
-    TfrmEditMaterials &card = open(Saw, Tools);
+    TfrmEditMaterials &card = open(CardUnitsSaw, CardUnitsTools);
     TaxPage &taxes = *unitOf<CardTaxes>(card).page();
     EXPECT_EQ(taxes.state().note, VatNote::FromGroup);
     taxes.chbNDS->click();
     confirm();
-    EXPECT_EQ(stored(Saw, QStringLiteral("nds")), u"-1.0000");
+    EXPECT_EQ(stored(CardUnitsSaw, QStringLiteral("nds")), u"-1.0000");
 }
 
 // ---- web shops ----
 
 TEST_F(CardUnits, TheWebNodeListsTheShopsWithTheLanguagesTheyPublishIn)
 {
-    TfrmEditMaterials &card = open(Hammer, Tools);
+    TfrmEditMaterials &card = open(Hammer, CardUnitsTools);
     QTreeWidgetItem *web = card.Node(MatCardNode::Web);
     ASSERT_TRUE(web);
     ASSERT_EQ(web->childCount(), 1) << "a shop publishing in no language has no node";
@@ -336,7 +336,7 @@ TEST_F(CardUnits, TheWebNodeListsTheShopsWithTheLanguagesTheyPublishIn)
     EXPECT_EQ(web->child(0)->child(0)->text(ncCaption), u"English");
     EXPECT_EQ(card.PageOf(web->child(0)->child(0)), MatCardPageIndex::tsWWW);
 
-    open(Tools, 0, mkGroup);
+    open(CardUnitsTools, 0, mkGroup);
     EXPECT_EQ(dialog->Node(MatCardNode::Web), nullptr) << "a group has no web data";
 }
 
@@ -344,7 +344,7 @@ TEST_F(CardUnits, TheWebNodeListsTheShopsWithTheLanguagesTheyPublishIn)
 
 TEST_F(CardUnits, TheBarcodeShowsWhileTypedAndIsMadeFromTheArticle)
 {
-    TfrmEditMaterials &card = open(Saw, Tools);
+    TfrmEditMaterials &card = open(CardUnitsSaw, CardUnitsTools);
     CardBarCode &barcode = unitOf<CardBarCode>(card);
     typeInto(card.edBarCode, QString());
     EXPECT_FALSE(barcode.bcMain->isVisible());

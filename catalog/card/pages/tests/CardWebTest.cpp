@@ -37,7 +37,7 @@
 
 namespace {
 
-constexpr int Pieces = 1;
+constexpr int CardWebPieces = 1;
 constexpr int Retail = 1;
 constexpr int Drinks = 10;
 constexpr int Merlot = 100;
@@ -47,8 +47,8 @@ constexpr int Corner = 1;
 constexpr int Dormant = 2;
 constexpr int Iberian = 3;
 constexpr int Broken = 4;
-constexpr int Entrant = 43;
-const QString EntrantPassword = QStringLiteral("entrant-secret");
+constexpr int CardWebEntrant = 43;
+const QString CardWebEntrantPassword = QStringLiteral("entrant-secret");
 const QString Catalogue = QStringLiteral("WebShop_Groups_%1");
 // The ids of the language values by which a shop publishes in a language.
 const QString PublishingOffers = QStringLiteral("1, 2, 5, 6");
@@ -57,15 +57,15 @@ SeedBuilder webRows()
 {
     SeedBuilder seed;
     seed.baseCurrency(1, "Crown", "CRN");
-    seed.measure(Pieces, "piece", "pcs").with("def", 1);
+    seed.measure(CardWebPieces, "piece", "pcs").with("def", 1);
     seed.priceType(Retail, "Retail", 30);
     seed.goodsGroup(Drinks, "Drinks");
     seed.goods(Merlot, "Merlot", Drinks).with({{"artikul", QStringLiteral("M-1")}, {"num", 1}});
     seed.goods(Cognac, "Cognac", Drinks).with({{"artikul", QStringLiteral("C-1")}, {"num", 2}});
     seed.goods(Porter, "Porter", Drinks).with({{"artikul", QStringLiteral("P-1")}, {"num", 3}});
-    seed.user(Entrant, QStringLiteral("entrant"))
-        .with(QStringLiteral("pass"), TestServer::passwordHash(EntrantPassword));
-    seed.grant(Entrant, QStringLiteral("TfmMaterials"), SeedBuilder::View | SeedBuilder::Insert);
+    seed.user(CardWebEntrant, QStringLiteral("entrant"))
+        .with(QStringLiteral("pass"), TestServer::passwordHash(CardWebEntrantPassword));
+    seed.grant(CardWebEntrant, QStringLiteral("TfmMaterials"), SeedBuilder::View | SeedBuilder::Insert);
     seed.row("webshops").with({{"id", Corner}, {"name", QStringLiteral("Corner shop")}});
     seed.row("webshops").with({{"id", Dormant}, {"name", QStringLiteral("Dormant shop")}});
     seed.row("webshops").with({{"id", Iberian}, {"name", QStringLiteral("Iberian shop")}});
@@ -474,7 +474,7 @@ TEST_F(CardWebPage, ACopyTakesTheValuesAsANewItemsAndTheOriginalKeepsItsOwn)
 
 TEST_F(CardWebPage, AFailedSaveOfANewItemKeepsItsWebValuesAndTheNextConfirmStoresThemOnce)
 {
-    logInAs(QStringLiteral("entrant"), EntrantPassword);
+    logInAs(QStringLiteral("entrant"), CardWebEntrantPassword);
     TfrmEditMaterials &card = openNew(QStringLiteral("Gamay"), QStringLiteral("GA-1"));
     fillCornerShop();
     // A picture needs the right to modify goods, which the user lacks: the

@@ -19,27 +19,27 @@ const QString ClerkPassword = QStringLiteral("clerk-secret");
 
 // Goods 1 to 5 are each named by one kind of record; 6 and 7 by nothing but
 // their own details; 8 is named by three documents; pegs and dowels by nothing.
-enum Goods { InWaybill = 1, InContract, InBundle, InPriceList, WithDiscount, Free, AlsoFree, InThreeDocuments, Peg, Dowel };
+enum GoodsDeleteGoods { InWaybill = 1, InContract, InBundle, InPriceList, WithDiscount, Free, AlsoFree, InThreeDocuments, Peg, Dowel };
 constexpr int Bundle = 20;
-constexpr int Group = 30;
+constexpr int GoodsDeleteGroup = 30;
 
-SeedBuilder knownRows()
+SeedBuilder knownRowsGoodsDelete()
 {
     SeedBuilder seed;
     seed.baseCurrency(1, "Hryvnia", "UAH");
     seed.measure(1, "piece", "pc");
     seed.supplier(Supplier, "Supplier");
     seed.customer(Buyer, "Buyer");
-    seed.goodsGroup(Group, "Hardware");
+    seed.goodsGroup(GoodsDeleteGroup, "Hardware");
     for (auto [matid, name] : {std::pair{InWaybill, "Nut"}, {InContract, "Bolt"}, {InBundle, "Washer"},
                                {InPriceList, "Screw"}, {WithDiscount, "Rivet"}, {Free, "Nail"},
                                {AlsoFree, "Pin"}, {InThreeDocuments, "Hinge"}, {Peg, "Peg"}, {Dowel, "Dowel"}})
-        seed.goods(matid, QString::fromLatin1(name), Group);
+        seed.goods(matid, QString::fromLatin1(name), GoodsDeleteGroup);
     seed.waybill(1, SeedBuilder::Incoming, "2024-03-01 10:00", Supplier);
     seed.position(101, 1, InWaybill, 10, 2);
     seed.contract("C-1", SeedBuilder::SupplierContract, "2024-03-01", Supplier);
     seed.contractLine(1, "C-1", InContract, 5, 3);
-    seed.goods(Bundle, "Tool kit", Group).with("typeid", 1);
+    seed.goods(Bundle, "Tool kit", GoodsDeleteGroup).with("typeid", 1);
     seed.bundlePart(Bundle, 1, InBundle, 4);
     seed.row("pricelist").with({{"plid", 1}, {"name", "Spring prices"}, {"ondate", "2024-03-01"}});
     seed.row("plrows").with({{"plid", 1}, {"pldetid", 1}, {"matid", InPriceList}, {"isgroup", 0}});
@@ -101,7 +101,7 @@ const Referenced referencedGoods[] = {
 class GoodsDelete : public GoodsServerTest
 {
 protected:
-    static void SetUpTestSuite() { startSharedServer(knownRows()); }
+    static void SetUpTestSuite() { startSharedServer(knownRowsGoodsDelete()); }
 };
 
 class ReferencedGoods : public GoodsDelete, public ::testing::WithParamInterface<Referenced>
@@ -133,7 +133,7 @@ TEST_P(ReferencedGoods, AreKeptByTheServerWhenTheCheckIsPassedBy)
     EXPECT_TRUE(exists(matid));
 }
 
-INSTANTIATE_TEST_SUITE_P(Goods, ReferencedGoods, ::testing::ValuesIn(referencedGoods),
+INSTANTIATE_TEST_SUITE_P(GoodsDeleteGoods, ReferencedGoods, ::testing::ValuesIn(referencedGoods),
                          [](const auto &info) { return std::string(info.param.name); });
 
 TEST_F(GoodsDelete, FreeGoodsGoWithTheirPicturesWebValuesAndCatalogueGroupsButNotAShopsUnderTheSameId)

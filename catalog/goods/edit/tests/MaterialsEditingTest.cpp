@@ -19,12 +19,12 @@
 namespace {
 
 // Bolts have 5 in stock; A, B and C, in group "Spare", nothing.
-enum Goods { Bolt = 1, Washer, Nail, A = 11, B, C };
+enum EditedGoods { MaterialsEditingBolt = 1, MaterialsEditingWasher, MaterialsEditingNail, A = 11, B, C };
 constexpr int Hardware = 30;
 constexpr int Fasteners = 31;
 constexpr int Spare = 40;
 
-SeedBuilder knownRows()
+SeedBuilder knownRowsMaterialsEditing()
 {
     constexpr int Supplier = 10;
     SeedBuilder seed;
@@ -34,22 +34,22 @@ SeedBuilder knownRows()
     seed.goodsGroup(Hardware, "Hardware");
     seed.goodsGroup(Fasteners, "Fasteners", Hardware);
     seed.goodsGroup(Spare, "Spare");
-    seed.goods(Bolt, "Bolt", Hardware);
-    seed.goods(Washer, "Washer", Hardware);
-    seed.goods(Nail, "Nail", Hardware).with("archived", 1);
+    seed.goods(MaterialsEditingBolt, "Bolt", Hardware);
+    seed.goods(MaterialsEditingWasher, "Washer", Hardware);
+    seed.goods(MaterialsEditingNail, "Nail", Hardware).with("archived", 1);
     seed.goods(A, "A", Spare);
     seed.goods(B, "B", Spare);
     seed.goods(C, "C", Spare);
     seed.waybill(1, SeedBuilder::Incoming, "2024-03-01 10:00", Supplier);
-    seed.position(101, 1, Bolt, 5, 2);
+    seed.position(101, 1, MaterialsEditingBolt, 5, 2);
     seed.arrive(1);
     seed.row("webshops").with({{"id", 1}, {"name", "North"}});
     seed.row("webshops").with({{"id", 2}, {"name", "South"}});
     // Catalogue group "Fixings" of the north shop holds bolts and washers.
     seed.row("customtree").with({{"id", 60}, {"treeid", 6}, {"ownertype", 1001}, {"name", "WebShop_Groups_1"}});
     seed.row("customtree").with({{"id", 61}, {"treeid", 6}, {"ownertype", 1001}, {"name", "Fixings"}, {"parentid", 60}});
-    seed.row("ctint").with({{"id", 1}, {"ctnodeid", 61}, {"ownerid", Bolt}, {"cid", -1}, {"data", 1}});
-    seed.row("ctint").with({{"id", 2}, {"ctnodeid", 61}, {"ownerid", Washer}, {"cid", -1}, {"data", 1}});
+    seed.row("ctint").with({{"id", 1}, {"ctnodeid", 61}, {"ownerid", MaterialsEditingBolt}, {"cid", -1}, {"data", 1}});
+    seed.row("ctint").with({{"id", 2}, {"ctnodeid", 61}, {"ownerid", MaterialsEditingWasher}, {"cid", -1}, {"data", 1}});
     return seed;
 }
 
@@ -58,7 +58,7 @@ class MaterialsEditing : public GoodsListTest
 protected:
     static void SetUpTestSuite()
     {
-        startSharedServer(knownRows());
+        startSharedServer(knownRowsMaterialsEditing());
         if (!Forms().find(QStringLiteral("TfrmEditMaterials")))
             Forms().add(FormInfo::of<StandInCard>(QStringLiteral("TfrmEditMaterials")));
     }
@@ -72,18 +72,18 @@ protected:
 TEST_F(MaterialsEditing, ArchivingFromTheListReloadsItAndTellsTheWaybillAndStockLists)
 {
     TfmMaterials &shown = showList(Hardware);
-    EXPECT_EQ(shownIds(), (QList<int>{Fasteners, Bolt, Washer}));
-    selectIds({Bolt, Washer});
+    EXPECT_EQ(shownIds(), (QList<int>{Fasteners, MaterialsEditingBolt, MaterialsEditingWasher}));
+    selectIds({MaterialsEditingBolt, MaterialsEditingWasher});
     answerQuestions({mrYes, mrSkip});
     shown.aArchive->trigger();
     EXPECT_EQ(messages.size(), 2) << messageTexts().join(u'|').toStdString();
-    EXPECT_EQ(shownIds(), (QList<int>{Fasteners, Bolt})) << "the washers went to the archive";
+    EXPECT_EQ(shownIds(), (QList<int>{Fasteners, MaterialsEditingBolt})) << "the washers went to the archive";
     QStringList refreshed;
     for (const ScriptedShell::Refresh &refresh : shell.refreshes)
         refreshed.append(refresh.className);
     EXPECT_TRUE(refreshed.contains(QStringLiteral("TfmWaybill")));
     EXPECT_TRUE(refreshed.contains(QStringLiteral("TfmWBRest")));
-    run(QStringLiteral("update materials set archived = 0 where matid = %1").arg(Washer));
+    run(QStringLiteral("update materials set archived = 0 where matid = %1").arg(MaterialsEditingWasher));
 }
 
 TEST_F(MaterialsEditing, ThePopupOffersToTakeAnArchivedItemOut)
@@ -91,10 +91,10 @@ TEST_F(MaterialsEditing, ThePopupOffersToTakeAnArchivedItemOut)
     TfmMaterials &shown = showList(Hardware);
     shown.aShowArchived->setChecked(true);
     shown.ReloadList();
-    selectIds({Nail});
+    selectIds({MaterialsEditingNail});
     emit shown.pmMain->aboutToShow();
     EXPECT_EQ(shown.aArchive->text(), QStringLiteral("Take out of the archive"));
-    selectIds({Bolt});
+    selectIds({MaterialsEditingBolt});
     emit shown.pmMain->aboutToShow();
     EXPECT_EQ(shown.aArchive->text(), QStringLiteral("Move to the archive"));
 }
@@ -141,12 +141,12 @@ INSTANTIATE_TEST_SUITE_P(Rows, DeletingARow,
 TEST_F(MaterialsEditing, DeletingGoodsInStockIsRefusedAndTheListStays)
 {
     TfmMaterials &shown = showList(Hardware);
-    selectIds({Bolt});
+    selectIds({MaterialsEditingBolt});
     answerQuestions({mrYes});
     shown.aDel->trigger();
     EXPECT_EQ(messageTexts(), QStringList{QStringLiteral("The record cannot be deleted.\n\"Bolt\" is used in "
                                                          "documents or other records (1).")});
-    EXPECT_EQ(shownIds(), (QList<int>{Fasteners, Bolt, Washer}));
+    EXPECT_EQ(shownIds(), (QList<int>{Fasteners, MaterialsEditingBolt, MaterialsEditingWasher}));
 }
 
 TEST_F(MaterialsEditing, DeletingInACatalogueGroupTakesTheGoodsOutOfItOnly)
@@ -157,15 +157,15 @@ TEST_F(MaterialsEditing, DeletingInACatalogueGroupTakesTheGoodsOutOfItOnly)
     TfmMaterials &shown = showList(Hardware);
     shown.WebNodeResolver = [fixings](int) { return fixings; };
     shown.DoRefresh(61, -2);
-    ASSERT_EQ(shownIds(), (QList<int>{Bolt, Washer}));
-    selectIds({Bolt});
+    ASSERT_EQ(shownIds(), (QList<int>{MaterialsEditingBolt, MaterialsEditingWasher}));
+    selectIds({MaterialsEditingBolt});
     answerQuestions({mrYes});
     shown.aDel->trigger();
     EXPECT_EQ(messageTexts(), QStringList{QStringLiteral("Delete the selected record?\nIt cannot be undone.")});
-    EXPECT_EQ(shownIds(), QList<int>{Washer});
-    EXPECT_EQ(count(QStringLiteral("select count(*) from materials where matid = %1").arg(Bolt)), 1);
+    EXPECT_EQ(shownIds(), QList<int>{MaterialsEditingWasher});
+    EXPECT_EQ(count(QStringLiteral("select count(*) from materials where matid = %1").arg(MaterialsEditingBolt)), 1);
     EXPECT_EQ(count(QStringLiteral("select count(*) from ctint where ctnodeid = 61")), 1);
-    run(QStringLiteral("insert into ctint (id, ctnodeid, ownerid, cid, data) values (1, 61, %1, -1, 1)").arg(Bolt));
+    run(QStringLiteral("insert into ctint (id, ctnodeid, ownerid, cid, data) values (1, 61, %1, -1, 1)").arg(MaterialsEditingBolt));
 }
 
 TEST_F(MaterialsEditing, ANewGroupOpensTheCardAsAGroupOfTheShownGroup)
@@ -181,7 +181,7 @@ TEST_F(MaterialsEditing, ANewGroupOpensTheCardAsAGroupOfTheShownGroup)
 TEST_F(MaterialsEditing, PropertiesOfSeveralGoodsHandTheCardTheFocusedOneAndAllTheirIds)
 {
     TfmMaterials &shown = showList(Hardware);
-    selectIds({Fasteners, Bolt, Washer});
+    selectIds({Fasteners, MaterialsEditingBolt, MaterialsEditingWasher});
     const ModalAnswererScope answer([](QDialog &card) { card.done(mrCancel); });
     shown.aProperties->trigger();
     EXPECT_EQ(cardCalls.mid(3), (QStringList{QStringLiteral("setid 2 kind -1"), QStringLiteral("SetIDs 1,2")}));

@@ -26,15 +26,15 @@
 
 namespace {
 
-constexpr int Nut = 1;
-constexpr int Bolt = 2;
+constexpr int MaterialsPickNut = 1;
+constexpr int MaterialsPickBolt = 2;
 constexpr int Washer = 3;
 constexpr int Hardware = 30;
 constexpr int Fasteners = 31;
 constexpr int Shop = 2;
 
 // Nuts last came in at 80 hryvnias; a euro is 40. Washers are archived.
-SeedBuilder knownRows()
+SeedBuilder knownRowsMaterialsPick()
 {
     constexpr int Supplier = 10;
     SeedBuilder seed;
@@ -46,11 +46,11 @@ SeedBuilder knownRows()
     seed.supplier(Supplier, "Supplier");
     seed.goodsGroup(Hardware, "Hardware");
     seed.goodsGroup(Fasteners, "Fasteners", Hardware);
-    seed.goods(Nut, "Nut", Hardware).with({{"artikul", "N-1"}, {"wid", Shop}});
-    seed.goods(Bolt, "Bolt", Hardware);
+    seed.goods(MaterialsPickNut, "Nut", Hardware).with({{"artikul", "N-1"}, {"wid", Shop}});
+    seed.goods(MaterialsPickBolt, "Bolt", Hardware);
     seed.goods(Washer, "Washer", Hardware).with("archived", 1);
     seed.waybill(1, SeedBuilder::Incoming, "2024-03-01 10:00", Supplier);
-    seed.position(101, 1, Nut, 10, 80);
+    seed.position(101, 1, MaterialsPickNut, 10, 80);
     seed.arrive(1);
     return seed;
 }
@@ -84,7 +84,7 @@ public:
 class MaterialsPick : public GoodsListTest
 {
 protected:
-    static void SetUpTestSuite() { startSharedServer(knownRows()); }
+    static void SetUpTestSuite() { startSharedServer(knownRowsMaterialsPick()); }
     void SetUp() override
     {
         GoodsListTest::SetUp();
@@ -127,7 +127,7 @@ TEST_F(MaterialsPick, WithoutADocumentNoPagesAreShownInThePickWindow)
 TEST_F(MaterialsPick, EnterOnGoodsAddsThemPricedAndTheQuantityIsTypedAtOnce)
 {
     TfmMaterials &shown = showList(Hardware, true, incomingInEuro());
-    for (const int goods : {Bolt, Nut}) {
+    for (const int goods : {MaterialsPickBolt, MaterialsPickNut}) {
         selectIds({goods});
         pressEnterOn(shown.dbgMaterials);
         auto *editor = qobject_cast<QLineEdit *>(QApplication::focusWidget());
@@ -139,8 +139,8 @@ TEST_F(MaterialsPick, EnterOnGoodsAddsThemPricedAndTheQuantityIsTypedAtOnce)
     }
     const QList<GoodsPickLine> lines = PickLines(*shown.mdMats);
     ASSERT_EQ(lines.size(), 2);
-    EXPECT_EQ(lines[0].amount, Bolt * 10);
-    EXPECT_EQ(lines[1].amount, Nut * 10) << "the quantity typed is the new line's";
+    EXPECT_EQ(lines[0].amount, MaterialsPickBolt * 10);
+    EXPECT_EQ(lines[1].amount, MaterialsPickNut * 10) << "the quantity typed is the new line's";
     EXPECT_EQ(lines[1].price, 2) << "80 hryvnias in euro";
     EXPECT_EQ(shown.CurrentID, 1);
 }
@@ -150,22 +150,22 @@ TEST_F(MaterialsPick, TheSameGoodsTwiceAreTwoLinesAndSubgroupsOrArchivedGoodsNon
     TfmMaterials &shown = showList(Hardware, true, incomingInEuro());
     shown.aShowArchived->setChecked(true);
     shown.ReloadList();
-    selectIds({Fasteners, Nut, Washer, Bolt});
+    selectIds({Fasteners, MaterialsPickNut, Washer, MaterialsPickBolt});
     shown.AddMatToDoc();
-    selectIds({Nut});
+    selectIds({MaterialsPickNut});
     pressEnterOn(shown.dbgMaterials);
-    EXPECT_EQ(pickedGoods(), (QList<int>{Nut, Bolt, Nut}));
+    EXPECT_EQ(pickedGoods(), (QList<int>{MaterialsPickNut, MaterialsPickBolt, MaterialsPickNut}));
     selectIds({Washer});
     pressEnterOn(shown.dbgMaterials);
-    EXPECT_EQ(pickedGoods(), (QList<int>{Nut, Bolt, Nut})) << "an archived item is not picked";
+    EXPECT_EQ(pickedGoods(), (QList<int>{MaterialsPickNut, MaterialsPickBolt, MaterialsPickNut})) << "an archived item is not picked";
 }
 
 TEST_F(MaterialsPick, SelectedLinesAreRemovedAndTheRestKeepTheirNumbers)
 {
     TfmMaterials &shown = showList(Hardware, true, incomingInEuro());
-    selectIds({Nut, Bolt});
+    selectIds({MaterialsPickNut, MaterialsPickBolt});
     shown.AddMatToDoc();
-    selectIds({Nut});
+    selectIds({MaterialsPickNut});
     shown.AddMatToDoc();
     QItemSelectionModel &lines = *shown.grdMats->selectionModel();
     const auto *model = dynamic_cast<const DataSetRows *>(shown.grdMats->model());
@@ -175,7 +175,7 @@ TEST_F(MaterialsPick, SelectedLinesAreRemovedAndTheRestKeepTheirNumbers)
     shown.aMatsDel->trigger();
     ASSERT_EQ(PickLines(*shown.mdMats).size(), 1);
     EXPECT_EQ(PickLines(*shown.mdMats)[0].posid, 3);
-    EXPECT_EQ(PickLines(*shown.mdMats)[0].matid, Nut);
+    EXPECT_EQ(PickLines(*shown.mdMats)[0].matid, MaterialsPickNut);
 }
 
 // Drops `record` on the middle of `grid`'s rows, as the end of a drag does.
@@ -192,18 +192,18 @@ void dropOn(TdnDBGrid &grid, const GoodsDragRecord &record)
 TEST_F(MaterialsPick, GoodsDraggedOntoThePickListAreAddedAndLinesDraggedBackAreRemoved)
 {
     TfmMaterials &shown = showList(Hardware, true, incomingInEuro());
-    selectIds({Nut, Bolt});
+    selectIds({MaterialsPickNut, MaterialsPickBolt});
     GoodsDragRecord fromList;
-    fromList.ID = Nut;
+    fromList.ID = MaterialsPickNut;
     fromList.SourceGrid = shown.dbgMaterials->objectName();
     fromList.FrameKind = fkGoods;
     dropOn(*shown.grdMats, fromList);
-    EXPECT_EQ(pickedGoods(), (QList<int>{Nut, Bolt}));
+    EXPECT_EQ(pickedGoods(), (QList<int>{MaterialsPickNut, MaterialsPickBolt}));
 
     GoodsDragRecord foreign = fromList;
     foreign.SourceGrid = QStringLiteral("grdServices");
     dropOn(*shown.grdMats, foreign);
-    EXPECT_EQ(pickedGoods(), (QList<int>{Nut, Bolt})) << "only the goods list's rows are taken";
+    EXPECT_EQ(pickedGoods(), (QList<int>{MaterialsPickNut, MaterialsPickBolt})) << "only the goods list's rows are taken";
 
     const auto *model = dynamic_cast<const DataSetRows *>(shown.grdMats->model());
     shown.grdMats->selectionModel()->select(model->indexOfDataSetRow(0, 0),
@@ -212,13 +212,13 @@ TEST_F(MaterialsPick, GoodsDraggedOntoThePickListAreAddedAndLinesDraggedBackAreR
     fromPickList.SourceGrid = shown.grdMats->objectName();
     fromPickList.FrameKind = fkGoods;
     dropOn(*shown.dbgMaterials, fromPickList);
-    EXPECT_EQ(pickedGoods(), QList<int>{Bolt});
+    EXPECT_EQ(pickedGoods(), QList<int>{MaterialsPickBolt});
 }
 
 TEST_F(MaterialsPick, ConfirmingHandsTheWholePickListToTheDocument)
 {
     TfmMaterials &shown = showList(Hardware, true, incomingInEuro());
-    selectIds({Nut, Bolt});
+    selectIds({MaterialsPickNut, MaterialsPickBolt});
     shown.AddMatToDoc();
     Opener opener;
     EXPECT_TRUE(shown.SendPickAnswer(&opener, fkGoods));
@@ -231,14 +231,14 @@ TEST_F(MaterialsPick, ConfirmingHandsTheWholePickListToTheDocument)
 TEST_F(MaterialsPick, WithoutADocumentConfirmingAnswersTheGoodsAndTheirRecord)
 {
     TfmMaterials &shown = showList(Hardware, true);
-    selectIds({Nut});
-    shown.CurrentID = Nut;
+    selectIds({MaterialsPickNut});
+    shown.CurrentID = MaterialsPickNut;
     Opener opener;
     EXPECT_TRUE(shown.SendPickAnswer(&opener, fkGoods));
-    EXPECT_EQ(opener.refreshes, (QList<std::pair<int, int>>{{Nut, 4}, {-2, 4}}));
+    EXPECT_EQ(opener.refreshes, (QList<std::pair<int, int>>{{MaterialsPickNut, 4}, {-2, 4}}));
     ASSERT_EQ(opener.records.size(), 1);
     const GoodsPickRecord &record = opener.records[0];
-    EXPECT_EQ(record.ID, Nut);
+    EXPECT_EQ(record.ID, MaterialsPickNut);
     EXPECT_EQ(record.Name, u"Nut");
     EXPECT_EQ(record.Artikul, u"N-1");
     EXPECT_EQ(record.MsrName, u"pc");
@@ -272,7 +272,7 @@ TEST_F(MaterialsPick, TheGoodsPickerOfADocumentHandsItThePickListWhenConfirmed)
         frameClass = goods->ClassName();
         EXPECT_TRUE(goods->HasDocContext());
         goods->SetGrpID(Hardware);
-        goods->ReloadList(Nut);
+        goods->ReloadList(MaterialsPickNut);
         goods->SelectFocusedRow();
         picker.requestActionUpdate();
         QTest::qWait(250);
@@ -288,7 +288,7 @@ TEST_F(MaterialsPick, TheGoodsPickerOfADocumentHandsItThePickListWhenConfirmed)
     EXPECT_EQ(frameClass, QStringLiteral("TfmMaterials"));
     ASSERT_EQ(opener.pickLists.size(), 1);
     ASSERT_EQ(opener.pickLists[0].lines.size(), 1);
-    EXPECT_EQ(opener.pickLists[0].lines[0].matid, Nut);
+    EXPECT_EQ(opener.pickLists[0].lines[0].matid, MaterialsPickNut);
     EXPECT_EQ(opener.pickLists[0].lines[0].price, 2);
 }
 

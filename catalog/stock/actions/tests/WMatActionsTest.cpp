@@ -17,10 +17,10 @@
 
 namespace {
 
-constexpr int Bolt = 1;
-constexpr int Nut = 2;
-constexpr int MainWarehouse = 1;
-constexpr int ColdStore = 2;
+constexpr int WMatActionsBolt = 1;
+constexpr int WMatActionsNut = 2;
+constexpr int WMatActionsMainWarehouse = 1;
+constexpr int WMatActionsColdStore = 2;
 
 // Bolts (a minimum reserve of 25): 10 at the main warehouse (batch 101), 7 at
 // the cold store (103); nuts: 5 at the main warehouse (102), all reserved by
@@ -30,18 +30,18 @@ SeedBuilder actionRows()
     SeedBuilder seed;
     seed.baseCurrency(1, "Hryvnia", "UAH");
     seed.measure(1, "piece", "pc");
-    seed.goods(Bolt, "Bolt").with("minreserv", 25);
-    seed.goods(Nut, "Nut");
-    seed.warehouse(ColdStore, "Cold store");
+    seed.goods(WMatActionsBolt, "Bolt").with("minreserv", 25);
+    seed.goods(WMatActionsNut, "Nut");
+    seed.warehouse(WMatActionsColdStore, "Cold store");
     seed.supplier(20, "Supplier");
     seed.customer(21, "Buyer");
     seed.waybill(1, SeedBuilder::Incoming, "2024-03-01 10:00", 20);
-    seed.position(101, 1, Bolt, 10, 2);
-    seed.position(102, 1, Nut, 5, 3);
-    seed.position(103, 1, Bolt, 7, 2).with("wid", ColdStore);
+    seed.position(101, 1, WMatActionsBolt, 10, 2);
+    seed.position(102, 1, WMatActionsNut, 5, 3);
+    seed.position(103, 1, WMatActionsBolt, 7, 2).with("wid", WMatActionsColdStore);
     seed.arrive(1);
     seed.waybill(2, SeedBuilder::Outgoing, "2024-03-02 10:00", 21).with("checked", 0);
-    seed.position(104, 2, Nut, 5, 4);
+    seed.position(104, 2, WMatActionsNut, 5, 4);
     seed.reserve(102, 104, 5);
     return seed;
 }
@@ -107,8 +107,8 @@ protected:
 
 TEST_F(StockCommands, DialogsOfOtherSubsystemsAreOpenedByClassWithWhatTheyAreTold)
 {
-    open(warehouseNode(ColdStore));
-    chooseGoods({Bolt});
+    open(warehouseNode(WMatActionsColdStore));
+    chooseGoods({WMatActionsBolt});
     frame->aMatMove->trigger();
     frame->aMatInfo->trigger();
     EXPECT_EQ(RecordingDialog::calls,
@@ -119,15 +119,15 @@ TEST_F(StockCommands, DialogsOfOtherSubsystemsAreOpenedByClassWithWhatTheyAreTol
 
 TEST_F(StockCommands, ANewDocumentTakesTheChosenBatchesThatHaveSomethingFree)
 {
-    open(warehouseNode(MainWarehouse));
-    chooseGoods({Bolt});
+    open(warehouseNode(WMatActionsMainWarehouse));
+    chooseGoods({WMatActionsBolt});
     chooseBatches({101});
     frame->aCreateWBOut->trigger();
     EXPECT_EQ(RecordingDialog::calls, (QStringList{"SetParentName fmWaybill", "SetOnDate 2024-03-31T09:00:00",
                                                    "setid 0", "AddMats 101"}));
 
     RecordingDialog::calls.clear();
-    chooseGoods({Nut});
+    chooseGoods({WMatActionsNut});
     chooseBatches({102});
     frame->aCreateWBOut->trigger();
     EXPECT_TRUE(RecordingDialog::calls.isEmpty()) << "all of it is reserved";
@@ -136,8 +136,8 @@ TEST_F(StockCommands, ANewDocumentTakesTheChosenBatchesThatHaveSomethingFree)
 
 TEST_F(StockCommands, ACommandWhoseDocumentWindowThisBuildLacksIsOffAndSaysWhy)
 {
-    open(warehouseNode(MainWarehouse));
-    chooseGoods({Bolt});
+    open(warehouseNode(WMatActionsMainWarehouse));
+    chooseGoods({WMatActionsBolt});
     chooseBatches({101});
     frame->UpdateActionList();
     const QString why = GetLangText(QStringLiteral("Common"), QStringLiteral("NotInBuild"));
@@ -156,7 +156,7 @@ TEST_F(StockCommands, ACommandWhoseDocumentWindowThisBuildLacksIsOffAndSaysWhy)
 TEST_F(StockCommands, AWriteOffFromBatchesOfTwoWarehousesIsRefused)
 {
     open(goodsRoot());
-    chooseGoods({Bolt});
+    chooseGoods({WMatActionsBolt});
     chooseBatches({101, 103});
     frame->aCreateWriteOff->trigger();
     EXPECT_TRUE(RecordingDialog::calls.isEmpty());
@@ -173,7 +173,7 @@ TEST_F(StockCommands, WritingOffAllStockOfTheWarehouseInViewAsksAndWritesOnePost
         messages.append(request);
         return request.kind == mdkConfirmation ? int(mrYes) : int(mrOk);
     };
-    open(warehouseNode(ColdStore));
+    open(warehouseNode(WMatActionsColdStore));
     frame->aWriteOffAll->trigger();
 
     ASSERT_EQ(messages.size(), 1) << messageTexts().join(u'\n').toStdString();
@@ -186,7 +186,7 @@ TEST_F(StockCommands, WritingOffAllStockOfTheWarehouseInViewAsksAndWritesOnePost
 
 TEST_F(StockCommands, OrderingUpToTheMinimumReservePutsTheShortfallOfTheListedGoodsOnTheSupplyRequest)
 {
-    open(warehouseNode(MainWarehouse));
+    open(warehouseNode(WMatActionsMainWarehouse));
     frame->aOrderMinRsv->trigger();
     EXPECT_TRUE(messages.isEmpty()) << messageTexts().join(u'\n').toStdString();
     EXPECT_EQ(rows(QStringLiteral("select d.matid, d.wid, cast(d.amount as integer), a.notes from waybilldet d "
@@ -205,7 +205,7 @@ protected:
 
 TEST_F(SpoiledStockCommands, RecalculatingEveryListedItemRebuildsTheirFigures)
 {
-    open(warehouseNode(MainWarehouse));
+    open(warehouseNode(WMatActionsMainWarehouse));
     frame->aRecalcAll->trigger();
     EXPECT_TRUE(messages.isEmpty()) << messageTexts().join(u'\n').toStdString();
     EXPECT_EQ(rows(QStringLiteral("select posid, cast(arrived as integer) from wmatbatch where posid in (101, 102) "
@@ -215,7 +215,7 @@ TEST_F(SpoiledStockCommands, RecalculatingEveryListedItemRebuildsTheirFigures)
 
 TEST_F(StockCommands, AnswerOtherThanYesWritesNothingOff)
 {
-    open(warehouseNode(ColdStore));
+    open(warehouseNode(WMatActionsColdStore));
     frame->aWriteOffAll->trigger();
     EXPECT_EQ(rows(QStringLiteral("select count(*) from waybilllist where wtype = -5")),
               (QList<QStringList>{{"0"}}));

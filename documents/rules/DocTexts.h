@@ -1,0 +1,7 @@
+#pragma once
+
+#include <QString>
+
+// Language sections that the document windows share.
+inline const QString WaybillTexts = QStringLiteral("fmWaybill");
+inline const QString InventoryTexts = QStringLiteral("fmInventory");
