@@ -651,7 +651,9 @@ void TfrmCCMain::writeSettings() const
     const QString key = settingsKey();
     WriteToRegInt(key, ShowTypeValue, aByGroup->isChecked() ? 1 : 0, RegRoot::HKCU);
     WriteToRegInt(key, ShowType2Value, btnShowGrp->Checked() ? 1 : 0, RegRoot::HKCU);
-    WriteToRegInt(key, LeftWidthValue, panLeft->width(), RegRoot::HKCU);
+    // Pickers share the key: only a section window showing its tree tells the width.
+    if (!IsPicker() && !panLeft->isHidden())
+        WriteToRegInt(key, LeftWidthValue, panLeft->width(), RegRoot::HKCU);
     for (QAction *view : {aGroupSmallIcons, aGroupLargeIcons, aGroupList, aGroupTable}) {
         if (view->isChecked())
             WriteToRegInt(key, GroupViewValue, view->data().toInt(), RegRoot::HKCU);
