@@ -23,6 +23,7 @@
 #include "kit/widgets/ImageList.h"
 #include "kit/widgets/ModalRunner.h"
 #include "kit/widgets/ProgramImages.h"
+#include "kit/widgets/WidgetLocale.h"
 #include "kit/widgets/dnSpeedButton.h"
 #include "kit/widgets/fmDebugTrace.h"
 #include "shell/AdPanel.h"
@@ -549,6 +550,7 @@ void TfrmMain::SetCaptions()
 void TfrmMain::ReloadRes()
 {
     TDEBUG_SCOPE(mainTrace, MainUnit, "TfrmMain.ReloadRes");
+    FollowDefaultLocale();
     SetCaptions();
     for (QMdiSubWindow *sub : mdiMain->subWindowList()) {
         if (auto *child = qobject_cast<TfrmBaseSkin *>(sub->widget()))

@@ -326,6 +326,9 @@ void TfmMaterials::SetCaptions()
     aNewGrp->setText(lang(QStringLiteral("MatGroupR")));
     aSelectAll->setText(commonText(QStringLiteral("SelectAll")));
     setDetailCaptions();
+    // The shown values hold words of the language too.
+    if (cdsMaterials->isActive() && !HasDocContext())
+        fillDetailTables();
     showCount();
 }
 

@@ -276,6 +276,9 @@ void TfmServices::SetCaptions()
     FindFields = {{lang(QStringLiteral("NameD")), QStringLiteral("name"), 1},
                   {lang(QStringLiteral("ArtikulD")), QStringLiteral("artikul"), 2}};
     TfmBaseRef::SetCaptions();
+    // The shown values hold words of the language too.
+    if (cdsMain->isActive())
+        fillDetails();
     showCount();
 }
 

@@ -217,6 +217,17 @@ QString GetAmountPrefix(bool leadingBlank)
     return GetLangText(QStringLiteral("common"), QStringLiteral("amountPrefix"), leadingBlank ? 2 : 0);
 }
 
+QLocale LocaleOfLanguage(const QString &code)
+{
+    if (code == u"RUS")
+        return QLocale(QLocale::Russian, QLocale::Russia);
+    if (code == u"UKR")
+        return QLocale(QLocale::Ukrainian, QLocale::Ukraine);
+    if (code == u"ESP")
+        return QLocale(QLocale::Spanish, QLocale::Spain);
+    return QLocale(QLocale::English, QLocale::UnitedStates);
+}
+
 void ApplyLangInfo(int langIndex, int countryID)
 {
     LangSelection &selection = CurrentLangSelection();
@@ -229,6 +240,7 @@ void ApplyLangInfo(int langIndex, int countryID)
     if (countries && countryID != -1 && countryID != countries->GetCountryID())
         countries->SelectByID(countryID);
     reloadLanguage(selection.Lang);
+    QLocale::setDefault(LocaleOfLanguage(selection.Lang));
     SaveLangInfo();
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QLocale>
 #include <QString>
 #include <functional>
 
@@ -30,8 +31,12 @@ QString GetLangTextDef(const QString &key, quint8 flags = 0);
 // The label put before amounts and numbers, with a blank before it when asked.
 QString GetAmountPrefix(bool leadingBlank);
 
+// The numbers and dates of language `code` (ENG, RUS, UKR, ESP; any other: English).
+QLocale LocaleOfLanguage(const QString &code);
+
 // Switches the interface language (0-3; any other index: 0) and, unless
-// countryID is -1, the country; re-reads the language files and stores the choice.
+// countryID is -1, the country; re-reads the language files, makes the
+// language's numbers and dates the default and stores the choice.
 void ApplyLangInfo(int langIndex, int countryID);
 // Stores country, accounting rules and languages for the computer and the
 // user; false (after telling the user) when the user's values cannot be written.

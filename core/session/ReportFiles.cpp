@@ -37,18 +37,6 @@ std::function<void(const QUrl &)> &helpViewer()
     return installed;
 }
 
-// The language of a report folder, for its numbers and dates.
-QLocale localeOfReportLanguage(const QString &code)
-{
-    if (code == u"RUS")
-        return QLocale(QLocale::Russian, QLocale::Russia);
-    if (code == u"UKR")
-        return QLocale(QLocale::Ukrainian, QLocale::Ukraine);
-    if (code == u"ESP")
-        return QLocale(QLocale::Spanish, QLocale::Spain);
-    return QLocale(QLocale::English, QLocale::UnitedStates);
-}
-
 // A name of one file of a folder: no separator, no way up.
 bool isPlainFileName(const QString &name)
 {
@@ -130,7 +118,7 @@ bool ShowRep(report::Report &report, const QString &fileName, bool showIt, bool 
         ShowMessageDlg(QString::fromUtf8(error.what()), mdkError, mdbOk);
         return false;
     }
-    report.setLocale(localeOfReportLanguage(languages.RepLang));
+    report.setLocale(LocaleOfLanguage(languages.RepLang));
     if (showIt)
         PreviewReport(report);
     return true;

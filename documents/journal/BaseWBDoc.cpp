@@ -366,10 +366,8 @@ void TfmBaseWBDoc::currentDocumentChanged()
 {
     markPagesStale();
     if (HasCurrentDocument()) {
-        tsInfo->ShowDocument();
         tsPositions->ShowCurrency(currentValue(u"currname").toString());
-        tsInfo->ShowSum(GetSummAll().SummCurr, CurrentRate());
-        RefreshInfo();
+        showDocumentInfo();
     } else {
         tsInfo->Clear();
         tsPositions->Clear();
@@ -379,6 +377,13 @@ void TfmBaseWBDoc::currentDocumentChanged()
     tsPositions->ShowTotals(GetSummAll());
     SetCurrIDToBuffer(CurrentDocID(), tsPositions->currentValue(u"posid").toInt());
     UpdateActionList();
+}
+
+void TfmBaseWBDoc::showDocumentInfo()
+{
+    tsInfo->ShowDocument();
+    tsInfo->ShowSum(GetSummAll().SummCurr, CurrentRate());
+    RefreshInfo();
 }
 
 void TfmBaseWBDoc::RefreshInfo() {}
@@ -686,4 +691,7 @@ void TfmBaseWBDoc::SetCaptions()
     pcMain->setTabText(pgPositions, lang(WaybillTexts, "Positions"));
     pcMain->setTabText(pgLinks, lang(WaybillTexts, "DocRel"));
     TfmBaseRef::SetCaptions();
+    // The shown values hold words of the language too.
+    if (HasCurrentDocument())
+        showDocumentInfo();
 }

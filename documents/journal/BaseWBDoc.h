@@ -157,6 +157,8 @@ private:
     void layOut();
     void connectSignals();
     void currentDocumentChanged();
+    // The information page's values of the current document.
+    void showDocumentInfo();
     void positionsRead();
     void markPagesStale();
     void filterChanged();

@@ -104,8 +104,19 @@ void GridView::setColumnCaption(const QString &name, const QString &caption)
     const int section = sectionOf(name);
     if (m_columns.setCaption(name, caption) && section >= 0) {
         emit model()->headerDataChanged(Qt::Horizontal, section, section);
+        // A caption of another language comes after the first widths were fitted.
+        fitToCaption(section);
         scheduleInitialWidths();
     }
+}
+
+void GridView::fitToCaption(int section)
+{
+    if (m_header->isSectionHidden(section))
+        return;
+    const int wanted = m_header->sectionSizeHint(section);
+    if (wanted > m_header->sectionSize(section))
+        m_header->resizeSection(section, wanted);
 }
 
 int GridView::sectionOf(const QString &name) const
@@ -309,10 +320,11 @@ bool GridView::fitInitialWidths()
     const bool withRows = model()->rowCount() > 0;
     bool widened = false;
     for (int section = 0; section < m_header->count(); ++section) {
-        if (m_header->isSectionHidden(section) || hasStoredWidth(columnName(section)))
+        if (m_header->isSectionHidden(section))
             continue;
+        // A stored width stays unless it cuts the caption, which may be of another language.
         int wanted = m_header->sectionSizeHint(section);
-        if (withRows)
+        if (withRows && !hasStoredWidth(columnName(section)))
             wanted = std::max(wanted, std::min(contentWidthOf(section), MaxFittedWidth));
         if (wanted > m_header->sectionSize(section)) {
             m_header->resizeSection(section, wanted);

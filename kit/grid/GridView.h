@@ -131,6 +131,8 @@ private:
     void scheduleInitialWidths();
     // True when a column was widened.
     bool fitInitialWidths();
+    // Widens the column to show its whole caption.
+    void fitToCaption(int section);
     bool hasStoredWidth(const QString &name) const;
     // The widest text (or picture) of the column in the first rows.
     int contentWidthOf(int section) const;

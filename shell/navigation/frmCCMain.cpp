@@ -29,13 +29,16 @@
 #include <QComboBox>
 #include <QEvent>
 #include <QFrame>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QSplitter>
+#include <algorithm>
 
 bool ccMainTrace = false;
 const int CCMainUnit = RegisterUnit(QStringLiteral("frmCCMain"), ccMainTrace, QStringLiteral("the navigation window"));
@@ -51,6 +54,8 @@ const QString GroupViewValue = QStringLiteral("GroupView");
 
 constexpr int LeftPanelWidth = 210;
 constexpr int SplitterMinimum = 60;
+// The widest a tree panel grows by itself to show its items whole.
+constexpr int FittedTreeMaximum = 360;
 
 QFrame *newPanel(const char *name, QWidget *parent)
 {
@@ -507,6 +512,19 @@ void TfrmCCMain::connectActions()
     });
 }
 
+// Until the user sets a width, the tree panel is as wide as the items shown
+// need in the interface language, within bounds.
+void TfrmCCMain::fitTreeWidth()
+{
+    if (m_treeWidthStored || IsPicker())
+        return;
+    tlMain->resizeColumnToContents(0);
+    const int wanted = tlMain->header()->sectionSize(0) + 2 * tlMain->frameWidth()
+                       + tlMain->verticalScrollBar()->sizeHint().width();
+    const int width = std::clamp(wanted, LeftPanelWidth, FittedTreeMaximum);
+    splMain->setSizes({width, std::max(splMain->width() - width, 1)});
+}
+
 void TfrmCCMain::forward(QAction *action, const std::function<void(TdnBaseFrame &)> &work)
 {
     connect(action, &QAction::triggered, this, [this, work] {
@@ -632,7 +650,8 @@ void TfrmCCMain::readSettings()
         aDrillDown->setChecked(value != 0);
         btnDrillDown->setChecked(value != 0);
     }
-    if (ReadFromRegInt(key, LeftWidthValue, value, RegRoot::HKCU) && value >= SplitterMinimum)
+    m_treeWidthStored = ReadFromRegInt(key, LeftWidthValue, value, RegRoot::HKCU) && value >= SplitterMinimum;
+    if (m_treeWidthStored)
         splMain->setSizes({value, 800});
     if (ReadFromRegInt(key, GroupViewValue, value, RegRoot::HKCU)) {
         for (QAction *view : {aGroupSmallIcons, aGroupLargeIcons, aGroupList, aGroupTable}) {
@@ -649,7 +668,9 @@ void TfrmCCMain::writeSettings() const
     const QString key = settingsKey();
     WriteToRegInt(key, ShowTypeValue, aByGroup->isChecked() ? 1 : 0, RegRoot::HKCU);
     WriteToRegInt(key, ShowType2Value, btnShowGrp->Checked() ? 1 : 0, RegRoot::HKCU);
-    WriteToRegInt(key, LeftWidthValue, panLeft->width(), RegRoot::HKCU);
+    // Pickers share the key: only a section window showing its tree tells the width.
+    if (!IsPicker() && !panLeft->isHidden())
+        WriteToRegInt(key, LeftWidthValue, panLeft->width(), RegRoot::HKCU);
     for (QAction *view : {aGroupSmallIcons, aGroupLargeIcons, aGroupList, aGroupTable}) {
         if (view->isChecked())
             WriteToRegInt(key, GroupViewValue, view->data().toInt(), RegRoot::HKCU);

@@ -302,6 +302,7 @@ private:
     void aDirUpExecute();
     void selectFirstPositions();
     void sizePicker();
+    void fitTreeWidth();
     void updateNoAccess();
     void refreshStockLevel();
     void refreshEntAccountsLevel();
@@ -345,6 +346,8 @@ private:
 
     ImageList *m_glyphs = nullptr;
     bool m_watchesSubWindow = false;
+    // The user's width of the tree panel was read from the settings.
+    bool m_treeWidthStored = false;
     quint8 m_viewType = 0;
     IPickCaller *CallerHandle = nullptr;
     QString m_missingCaption;

@@ -434,6 +434,7 @@ void TfrmCCMain::SetViewType(quint8 viewType)
     tlMainChange(tlMain->currentItem());
     aShowTree->setChecked(ShowsTreePanel(viewType, IsPicker()));
     panLeft->setVisible(aShowTree->isChecked());
+    fitTreeWidth();
     if (!IsPicker())
         LastViewType() = viewType;
     if (TdnBaseFrame *frame = CurrentFrame())

@@ -22,6 +22,7 @@
 #include "testsupport/SharedTestServer.h"
 
 #include <QAction>
+#include <QCalendarWidget>
 #include <QDateEdit>
 #include <QLineEdit>
 #include <QMdiArea>
@@ -427,9 +428,17 @@ TEST_F(MainWindow, AnotherLanguageRetranslatesTheWindowAndItsSections)
     EXPECT_EQ(windows().first()->calls.last(), u"SetCaptions");
     EXPECT_TRUE(russian->isChecked());
     EXPECT_EQ(CurrentLangSelection().LangIndex, 1);
+    // The date field already shown writes the date and names the months as Russian does.
+    const QLocale russianDates(QLocale::Russian, QLocale::Russia);
+    const QDate onDate(2026, 12, 18);
+    mainWindow->edOnDate->setDate(onDate);
+    EXPECT_EQ(mainWindow->edOnDate->text(), russianDates.toString(onDate, QLocale::ShortFormat));
+    EXPECT_EQ(mainWindow->edOnDate->calendarWidget()->locale().standaloneMonthName(12), u"декабрь");
 
     mainWindow->mnuLang->findChild<QAction *>(QStringLiteral("miLangENG"))->trigger();
     EXPECT_EQ(mainWindow->aDocs->text(), english);
+    EXPECT_EQ(mainWindow->edOnDate->calendarWidget()->locale().standaloneMonthName(12), u"December");
+    EXPECT_EQ(mainWindow->edOnDate->text(), QLocale().toString(onDate, QLocale::ShortFormat));
 }
 
 // ---- the hooks of dialogs that other parts bring

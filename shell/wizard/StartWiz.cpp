@@ -16,6 +16,7 @@
 #include "core/session/OwnEnterprise.h"
 #include "core/session/ProfileValues.h"
 #include "core/session/ProgressScope.h"
+#include "core/session/SessionProfile.h"
 #include "kit/forms/PlainEnter.h"
 #include "kit/forms/frmBaseIntfDlg.h"
 #include "kit/widgets/FormTools.h"
@@ -172,8 +173,10 @@ TfrmStartWiz::TfrmStartWiz(QWidget *parent) : TfrmBaseWizard(parent)
     buildMainPage();
     buildDatabasePages();
     buildEnterprisePages();
+    buildFirstBooksPage();
     buildMovePages();
     buildLastPage();
+    SetPageTag(pcMain->indexOf(tsFirstBooks), 1);
     SetPageTag(pcMain->indexOf(tsMoveDataFail), 1);
 
     connect(pcMain, &QStackedWidget::currentChanged, this, &TfrmStartWiz::pcMainChange);
@@ -370,6 +373,57 @@ void TfrmStartWiz::buildEnterprisePages()
     connect(rbtnNDSPayer, &QRadioButton::toggled, this, &TfrmStartWiz::rbtnNDSPayerClick);
 }
 
+void TfrmStartWiz::buildFirstBooksPage()
+{
+    tsFirstBooks = newPage("tsFirstBooks");
+    QGridLayout *grid = newGrid(tsFirstBooks);
+    lFirstBooksText = newLabel(tsFirstBooks, "lFirstBooksText", true);
+    grid->addWidget(lFirstBooksText, 0, 0, 1, 3);
+    // As long as the books' own dialogs take them.
+    addFirstBookRow(grid, FirstBook::Unit, chbMakeUnit, "chbMakeUnit", edUnitName, "edUnitName", &edUnitShort,
+                    "edUnitShort", 6);
+    addFirstBookRow(grid, FirstBook::Currency, chbMakeCurrency, "chbMakeCurrency", edCurrName, "edCurrName",
+                    &edCurrShort, "edCurrShort", 3);
+    addFirstBookRow(grid, FirstBook::GoodsGroup, chbMakeGoodsGroup, "chbMakeGoodsGroup", edGoodsGroup, "edGoodsGroup",
+                    nullptr, nullptr, 0);
+    addFirstBookRow(grid, FirstBook::ServiceGroup, chbMakeServiceGroup, "chbMakeServiceGroup", edServiceGroup,
+                    "edServiceGroup", nullptr, nullptr, 0);
+    addFirstBookRow(grid, FirstBook::Bank, chbMakeBank, "chbMakeBank", edBankName, "edBankName", &edBankCode,
+                    "edBankCode", 10);
+    edCurrName->setMaxLength(24);
+    edBankName->setMaxLength(128);
+}
+
+void TfrmStartWiz::addFirstBookRow(QGridLayout *grid, FirstBook book, QCheckBox *&make, const char *makeName,
+                                   QLineEdit *&name, const char *nameName, QLineEdit **shortName,
+                                   const char *shortNameName, int shortLength)
+{
+    const int row = grid->rowCount();
+    make = named(new QCheckBox(tsFirstBooks), makeName);
+    make->setChecked(true);
+    name = newEdit(tsFirstBooks, nameName, 64);
+    grid->addWidget(make, row, 0);
+    QLineEdit *shortEdit = shortName ? newEdit(tsFirstBooks, shortNameName, shortLength) : nullptr;
+    if (shortEdit) {
+        *shortName = shortEdit;
+        grid->addWidget(name, row, 1);
+        grid->addWidget(shortEdit, row, 2);
+    } else {
+        grid->addWidget(name, row, 1, 1, 2);
+    }
+    connect(make, &QCheckBox::toggled, this, [this, name, shortEdit](bool checked) {
+        name->setEnabled(checked);
+        if (shortEdit)
+            shortEdit->setEnabled(checked);
+        requestActionUpdate();
+    });
+    for (QLineEdit *edit : {name, shortEdit}) {
+        if (edit)
+            connect(edit, &QLineEdit::textChanged, this, [this] { requestActionUpdate(); });
+    }
+    m_firstBookRows.append({book, make, name, shortEdit});
+}
+
 void TfrmStartWiz::buildMovePages()
 {
     tsMoveData = newPage("tsMoveData");
@@ -560,12 +614,29 @@ void TfrmStartWiz::SetCaptions()
     rbDBNew->setText(text("DBrg0"));
     rbDBReg->setText(text("DBrg1"));
     lMoveFailText->setText(text("MoveDataFailed"));
+    struct FirstBookTexts
+    {
+        QCheckBox *make;
+        const char *caption;
+    };
+    const FirstBookTexts firstBooks[] = {{chbMakeUnit, "MakeUnit"},
+                                         {chbMakeCurrency, "MakeCurrency"},
+                                         {chbMakeGoodsGroup, "MakeGoodsGroup"},
+                                         {chbMakeServiceGroup, "MakeServiceGroup"},
+                                         {chbMakeBank, "MakeBank"}};
+    for (const auto &[make, caption] : firstBooks)
+        make->setText(text(caption));
+    lFirstBooksText->setText(text("FirstBooksText"));
+    edUnitShort->setPlaceholderText(GetLangText(QStringLiteral("fmMeasures"), QStringLiteral("ShortName")));
+    edCurrShort->setPlaceholderText(GetLangText(QStringLiteral("fmCurrency"), QStringLiteral("ShortName")));
+    const AccRulesCode rules = CountryRules() ? CountryRules()->GetAccRules() : arcGeneral;
+    edBankCode->setPlaceholderText(GetLangText(QStringLiteral("fmBank"), bankCodeKey(rules)));
     setNextCaption();
 }
 
 void TfrmStartWiz::setNextCaption()
 {
-    if (isPage(tsNDSPayer) || isPage(tsDB))
+    if ((isPage(tsNDSPayer) && m_missingBooks.isEmpty()) || isPage(tsFirstBooks) || isPage(tsDB))
         aNext->setText(commonText("Save"));
     else if (isPage(tsLast))
         aNext->setText(commonText("Finish"));
@@ -597,7 +668,8 @@ void TfrmStartWiz::pcMainChange()
         {tsContacts, "EntContacts", "EntContactsR"}, {tsRekv, "Rekv", "RekvEx"},
         {tsDB, "DBNamePath", "DBNamePathEx"},      {tsMoveDataExec, "ExecMoving", ""},
         {tsDBFinish, "DBCreateSuccess", "OkToSettings"}, {tsMoveData, "DBMoveData", "DBMoveDataEx"},
-        {tsNDSPayer, "NDSPayer", "IsNDSPayer"},    {tsMoveDataFail, "MoveDataStopped", ""}};
+        {tsNDSPayer, "NDSPayer", "IsNDSPayer"},    {tsMoveDataFail, "MoveDataStopped", ""},
+        {tsFirstBooks, "FirstBooks", "FirstBooksEx"}};
     for (const HeaderTexts &header : headers) {
         if (isPage(header.page)) {
             lHeaderBold->setText(text(header.bold));
@@ -622,6 +694,8 @@ void TfrmStartWiz::pcMainChange()
         }
     } else if (isPage(tsMoveData)) {
         lMoveDBTo->setText(text("DBMoveTo") + u' ' + trimmed(edDBName));
+    } else if (isPage(tsNDSPayer)) {
+        findMissingBooks();
     }
     setNextCaption();
 }
@@ -642,6 +716,8 @@ void TfrmStartWiz::ActionListUpdate()
         nextEnabled = false;
     if (isPage(tsMain) && m_wizType == 0)
         nextEnabled = false;
+    if (isPage(tsFirstBooks) && !firstBooksComplete())
+        nextEnabled = false;
     aNext->setEnabled(nextEnabled);
 }
 
@@ -657,11 +733,10 @@ void TfrmStartWiz::aPriorExecute()
 void TfrmStartWiz::aNextExecute()
 {
     try {
-        if (isPage(tsNDSPayer)) {
-            if (SaveParams())
-                showPage(tsLast);
-            else
-                showError(text("SettingsError"));
+        if (isPage(tsNDSPayer) && !m_missingBooks.isEmpty()) {
+            showPage(tsFirstBooks);
+        } else if (isPage(tsNDSPayer) || isPage(tsFirstBooks)) {
+            saveEnterprise();
         } else if (isPage(tsDB)) {
             runDatabaseStep();
         } else if (isPage(tsMoveData)) {
@@ -857,6 +932,76 @@ void TfrmStartWiz::rbtnNDSPayerClick()
         control->setEnabled(payer);
 }
 
+// The books are looked for each time the enterprise's last page shows: a data
+// move may have brought them.
+void TfrmStartWiz::findMissingBooks()
+{
+    try {
+        m_missingBooks = MissingFirstBooks(enterpriseConnection());
+    } catch (const std::exception &e) {
+        m_missingBooks.clear();
+        WriteToLog(QStringLiteral("! ERROR: TfrmStartWiz.findMissingBooks: ") + QString::fromUtf8(e.what()));
+    }
+    struct Defaults
+    {
+        FirstBook book;
+        const char *name, *shortName;
+    };
+    static const Defaults defaults[] = {{FirstBook::Unit, "DefUnitName", "DefUnitShort"},
+                                        {FirstBook::Currency, "DefCurrName", "DefCurrShort"},
+                                        {FirstBook::GoodsGroup, "DefGoodsGroup", ""},
+                                        {FirstBook::ServiceGroup, "DefServiceGroup", ""},
+                                        {FirstBook::Bank, "DefBankName", ""}};
+    for (const FirstBookRow &row : std::as_const(m_firstBookRows)) {
+        const bool missing = m_missingBooks.contains(row.book);
+        for (QWidget *control : {static_cast<QWidget *>(row.make), static_cast<QWidget *>(row.name),
+                                 static_cast<QWidget *>(row.shortName)}) {
+            if (control)
+                control->setVisible(missing);
+        }
+        for (const Defaults &given : defaults) {
+            if (given.book != row.book)
+                continue;
+            if (row.name->text().isEmpty())
+                row.name->setText(text(given.name));
+            if (row.shortName && row.shortName->text().isEmpty() && *given.shortName)
+                row.shortName->setText(text(given.shortName));
+        }
+    }
+}
+
+// Every book to make has its name, and the unit and the currency their short names.
+bool TfrmStartWiz::firstBooksComplete() const
+{
+    for (const FirstBookRow &row : m_firstBookRows) {
+        if (!m_missingBooks.contains(row.book) || !row.make->isChecked())
+            continue;
+        if (trimmed(row.name).isEmpty())
+            return false;
+        if (row.book != FirstBook::Bank && row.shortName && trimmed(row.shortName).isEmpty())
+            return false;
+    }
+    return true;
+}
+
+QList<FirstBookRecord> TfrmStartWiz::firstBookRecords() const
+{
+    QList<FirstBookRecord> records;
+    for (const FirstBookRow &row : m_firstBookRows) {
+        if (m_missingBooks.contains(row.book) && row.make->isChecked())
+            records.append({row.book, trimmed(row.name), row.shortName ? trimmed(row.shortName) : QString()});
+    }
+    return records;
+}
+
+void TfrmStartWiz::saveEnterprise()
+{
+    if (SaveParams())
+        showPage(tsLast);
+    else
+        showError(text("SettingsError"));
+}
+
 bool TfrmStartWiz::SaveParams()
 {
     const BusyCursor cursor;
@@ -869,6 +1014,7 @@ bool TfrmStartWiz::SaveParams()
             ExecuteProvider(connection, QStringLiteral("pKAgent_SetDefAll"));
             ExecuteProvider(connection, QStringLiteral("pKAgent_SetDef"),
                             {{QStringLiteral("kaid"), kaid}, {QStringLiteral("def"), 1}});
+            WriteFirstBooks(connection, firstBookRecords(), QDate::currentDate());
         });
     } catch (const std::exception &e) {
         WriteToLog(QStringLiteral("! ERROR: TfrmStartWiz.SaveParams: ") + QString::fromUtf8(e.what()));
@@ -878,6 +1024,7 @@ bool TfrmStartWiz::SaveParams()
     if (&connection == SConn) {
         RefreshEnts();
         GetCurrentEnt(*SConn);
+        GetBaseCurrName(*SConn);
     }
     return true;
 }

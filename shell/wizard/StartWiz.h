@@ -2,6 +2,7 @@
 
 #include "core/session/PickCaller.h"
 #include "kit/forms/frmBaseWizard.h"
+#include "shell/wizard/FirstBooks.h"
 
 #include <memory>
 
@@ -10,6 +11,7 @@ class QCheckBox;
 class QComboBox;
 class QDateEdit;
 class QKeyEvent;
+class QGridLayout;
 class QGroupBox;
 class QLabel;
 class QLineEdit;
@@ -30,6 +32,10 @@ struct MoveChoices;
 // into the new database (the data move, the enterprise of a new database)
 // goes through a connection of the wizard's own, logged in there as that
 // administrator; the caller's connection SConn stays on its database.
+//
+// A database without a unit, a currency, goods or service groups or banks
+// gets a page after the enterprise's that offers to make them, saved with
+// the enterprise.
 class TfrmStartWiz : public TfrmBaseWizard, public IPickCaller
 {
     Q_OBJECT
@@ -134,6 +140,22 @@ public:
     QLabel *lEntCertNum;
     QLineEdit *edCertNum;
 
+    QWidget *tsFirstBooks;
+    QLabel *lFirstBooksText;
+    QCheckBox *chbMakeUnit;
+    QLineEdit *edUnitName;
+    QLineEdit *edUnitShort;
+    QCheckBox *chbMakeCurrency;
+    QLineEdit *edCurrName;
+    QLineEdit *edCurrShort;
+    QCheckBox *chbMakeGoodsGroup;
+    QLineEdit *edGoodsGroup;
+    QCheckBox *chbMakeServiceGroup;
+    QLineEdit *edServiceGroup;
+    QCheckBox *chbMakeBank;
+    QLineEdit *edBankName;
+    QLineEdit *edBankCode;
+
     QWidget *tsMoveData;
     QCheckBox *chbCopy;
     QComboBox *cbDB;
@@ -202,11 +224,27 @@ protected:
     void keyPressEvent(QKeyEvent *event) override;
 
 private:
+    // A row of the first books' page; the groups have no short name.
+    struct FirstBookRow
+    {
+        FirstBook book;
+        QCheckBox *make;
+        QLineEdit *name;
+        QLineEdit *shortName;
+    };
+
     QWidget *nextFieldOfPage() const;
     QWidget *newPage(const char *name);
     void buildMainPage();
     void buildDatabasePages();
     void buildEnterprisePages();
+    void buildFirstBooksPage();
+    void addFirstBookRow(QGridLayout *grid, FirstBook book, QCheckBox *&make, const char *makeName, QLineEdit *&name,
+                         const char *nameName, QLineEdit **shortName, const char *shortNameName, int shortLength);
+    void findMissingBooks();
+    bool firstBooksComplete() const;
+    QList<FirstBookRecord> firstBookRecords() const;
+    void saveEnterprise();
     void buildMovePages();
     void buildLastPage();
     void pcMainChange();
@@ -236,6 +274,9 @@ private:
 
     int m_wizType = 0;
     bool m_moveFailed = false;
+    QList<FirstBookRow> m_firstBookRows;
+    // The books the enterprise's database lacks, as found when its last page showed.
+    QList<FirstBook> m_missingBooks;
     // The wizard's own connection to the database it created.
     std::unique_ptr<TdnSocketConnection> secondaryConn;
     // The new administrator's password, held only until the data move has

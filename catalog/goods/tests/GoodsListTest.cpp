@@ -5,6 +5,8 @@
 #include "catalog/goods/tests/GoodsListFixture.h"
 
 #include "catalog/lists/ListInParts.h"
+#include "common/LangText.h"
+#include "common/TxLngManager.h"
 #include "core/session/ProfileValues.h"
 #include "kit/forms/vtFrameList.h"
 #include "kit/widgets/dnPageControl.h"
@@ -485,6 +487,19 @@ TEST_F(GoodsList, TheMainPagesShowTheCurrentRow)
     ASSERT_TRUE(list.LocateRow(Chisel));
     QTest::qWait(400);
     EXPECT_FALSE(list.pcMain->isTabEnabled(list.pcMain->indexOf(list.tsNotes)));
+}
+
+TEST_F(GoodsList, ALiveSwitchOfLanguageRewritesTheWordsAmongTheDetails)
+{
+    TfmMaterials &list = openOn(Tools, 1);
+    ASSERT_TRUE(list.LocateRow(Hammer));
+    QTest::qWait(400);
+    ASSERT_EQ(list.inspAddInfo->item(2, 1)->text(), QStringLiteral("High"));
+
+    LangManager()->setActiveLngIndex(1);
+    list.SetCaptions();
+    EXPECT_EQ(list.inspAddInfo->item(2, 1)->text(), u"Высокий");
+    EXPECT_EQ(list.inspMain->item(0, 1)->text(), QStringLiteral("Hammer"));
 }
 
 struct PricePageRow

@@ -5,6 +5,7 @@
 #include "catalog/services/tests/ServicesFixture.h"
 
 #include "common/LangText.h"
+#include "common/TxLngManager.h"
 #include "kit/search/dnDataSource.h"
 #include "kit/widgets/dnPageControl.h"
 #include "shell/navtree/TreeEditing.h"
@@ -96,6 +97,21 @@ TEST_F(ServicesListTest, TheDetailsShowTheFocusedService)
     list.DoRefresh(Target, TfmServices::rcGroup);
     EXPECT_EQ(detailOf(list, "irName"), QString()) << "an empty list empties the details";
     EXPECT_EQ(list.memNotes->toPlainText(), QString());
+}
+
+TEST_F(ServicesListTest, ALiveSwitchOfLanguageRewritesTheWordsAmongTheDetails)
+{
+    TfmServices &list = showList(Repairs);
+    QSignalSpy changed(list.srcMain, &TdnDataSource::OnDelayedDataChange);
+    list.cdsMain->locate(QStringLiteral("svcid"), {Washing});
+    ASSERT_TRUE(changed.wait(2000));
+    ASSERT_EQ(detailOf(list, "irIsTrans"), u"No");
+
+    LangManager()->setActiveLngIndex(1);
+    list.SetCaptions();
+    EXPECT_EQ(detailOf(list, "irIsTrans"), u"Нет");
+    EXPECT_EQ(detailOf(list, "irSvcType"), u"Нормируемая услуга");
+    EXPECT_EQ(detailOf(list, "irName"), u"Washing");
 }
 
 TEST_F(ServicesListTest, ATransportServiceThatIsNotNormedShowsNoNorm)

@@ -6,6 +6,7 @@
 #include "documents/journal/tests/JournalFixture.h"
 
 #include "common/LangText.h"
+#include "common/TxLngManager.h"
 #include "core/session/FrameKinds.h"
 #include "documents/journal/LinkedDocs.h"
 #include "kit/grid/ExportToExcel.h"
@@ -143,6 +144,23 @@ TEST_F(JournalTest, ThePositionsShowTheirVatSplitAndTheFooterAddsThemUp)
     journal.DoLocate(docidOf(Posted11));
     EXPECT_FALSE(journal.tsInfo->inspMain->isRowHidden(amountRow));
     EXPECT_EQ(journal.tsInfo->inspMain->item(amountRow, 1)->text(), "2 pc");
+}
+
+TEST_F(JournalTest, ALiveSwitchOfLanguageRewritesTheInformationPageOfTheDocumentShown)
+{
+    TfmWaybillOut &journal = open();
+    journal.DoLocate(docidOf(Posted11));
+    const QTableWidget &details = *journal.tsInfo->inspMain;
+    const auto cell = [&details](const char *row, int column) {
+        return details.item(DetailsTableRow(details, QLatin1StringView(row)), column)->text();
+    };
+    ASSERT_EQ(cell("irStatus", 1), "Posted");
+
+    LangManager()->setActiveLngIndex(1);
+    journal.SetCaptions();
+    EXPECT_EQ(cell("irStatus", 0), u"Состояние");
+    EXPECT_EQ(cell("irStatus", 1), u"Проведён");
+    EXPECT_TRUE(cell("irNum", 1).contains(u" от 5 марта 2024 ")) << cell("irNum", 1).toStdString();
 }
 
 TEST_F(JournalTest, TheLinksPageShowsTheLinkedDocumentsAndGoesToTheirJournals)

@@ -6,6 +6,7 @@
 #include "platform/settings/SettingsStore.h"
 
 #include <QApplication>
+#include <QHeaderView>
 #include <QDir>
 #include <QTemporaryDir>
 #include <QTest>
@@ -162,6 +163,29 @@ TEST_F(Layouts, AStoredWidthWinsOverTheTextsOfTheRows)
     grid->show();
     QApplication::processEvents();
     EXPECT_EQ(width(*grid, QStringLiteral("colName")), 90);
+}
+
+// Widths stored while the program spoke one language stay in another except
+// where they would cut a caption; a caption changed on a grid already shown
+// widens its column as well.
+TEST_F(Layouts, NoCaptionIsCutByAStoredWidthOrByALanguageSwitch)
+{
+    WriteGridLayout(GridKey, {.columns = {{QStringLiteral("colName"), 0, 40, true}, {QStringLiteral("colGroup"), 1, 40, true}}});
+    goods.load({ShopGoods::row(1, "Saw", "Hand tools", "Kestrel", "19.99", 8)});
+    auto grid = goodsGrid(goods.dataSet);
+    grid->setColumnCaption(QStringLiteral("colName"), QStringLiteral("Наименование товара"));
+    grid->loadLayout();
+    grid->show();
+    QApplication::processEvents();
+    const auto captionWidth = [&grid](const char *column) {
+        return grid->header()->sectionSizeHint(grid->sectionOf(QLatin1StringView(column)));
+    };
+    EXPECT_GE(width(*grid, QStringLiteral("colName")), captionWidth("colName"));
+    EXPECT_GT(captionWidth("colName"), 40);
+
+    grid->setColumnCaption(QStringLiteral("colGroup"), QStringLiteral("Группа товаров и услуг"));
+    EXPECT_GE(width(*grid, QStringLiteral("colGroup")), captionWidth("colGroup"));
+    EXPECT_GT(captionWidth("colGroup"), 40);
 }
 
 TEST_F(Layouts, UnreadableValuesAreLeftOut)

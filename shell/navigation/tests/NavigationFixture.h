@@ -127,7 +127,8 @@ constexpr int TestTreeID = 7;
 //     "More" (group): "Countries", "Active users"
 //     "Banks": a list of a class this build has no frame for
 //     "Settings": the settings dialog
-//     "Incoming payments" (gtype 206), "Outgoing payments" (gtype 207)
+//     "Incoming payments" (gtype 206, with long captions in Russian, Ukrainian
+//     and Spanish), "Outgoing payments" (gtype 207)
 //     "Contracts"
 //     "Currencies" (picture 33) with the currencies below it
 // in the partners picker's view (8), "Partners" (gtype 103) with its kinds;
@@ -182,6 +183,14 @@ inline SeedBuilder navigationSeed()
                    {"visible", 1}, {"num", ++num}});
         seed.row(QStringLiteral("usertreenames"))
             .with({{"treeid", TestTreeID}, {"id", node.id}, {"langid", 1}, {"name", QString::fromLatin1(node.name)}});
+    }
+    // The incoming payments also have long captions in the other languages.
+    const std::pair<int, const char *> translated[]{{2, "Входящие платежи покупателей"},
+                                                   {3, "Вхідні платежі від покупців"},
+                                                   {4, "Pagos entrantes de los clientes"}};
+    for (const auto &[langid, name] : translated) {
+        seed.row(QStringLiteral("usertreenames"))
+            .with({{"treeid", TestTreeID}, {"id", 1009}, {"langid", langid}, {"name", QString::fromUtf8(name)}});
     }
     seed.currency(901, QStringLiteral("Test crown"), QStringLiteral("TCR"));
     seed.warehouse(71, QStringLiteral("North"));

@@ -2,6 +2,7 @@
 
 #include "common/LangText.h"
 #include "common/RegistryValues.h"
+#include "core/session/LangSettings.h"
 #include "core/session/KeyboardLanguage.h"
 #include "kit/widgets/ImageList.h"
 #include "kit/widgets/ProgramImages.h"
@@ -11,12 +12,15 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
+#include <QScopeGuard>
+#include <QScrollBar>
 #include <QSignalSpy>
 
 namespace {
@@ -89,6 +93,28 @@ TEST_F(ControlCentre, ANodeWhoseFrameClassThisBuildLacksShowsAPageNamingTheNode)
     EXPECT_FALSE(window->txtNoFrame->isVisible());
     EXPECT_NE(window->CurrentFrame(), nullptr);
 }
+
+// Until the user drags it, the tree panel is as wide as its items need in
+// the interface language.
+class TreeInLanguage : public NavigationWindowTest, public ::testing::WithParamInterface<const char *>
+{};
+
+TEST_P(TreeInLanguage, ShowsItsLongestItemWholeUntilTheUserSetsAWidth)
+{
+    logInAsAdministrator();
+    LangSelection &selection = CurrentLangSelection();
+    const QString before = selection.Lang;
+    const auto restore = qScopeGuard([&selection, &before] { selection.Lang = before; });
+    selection.Lang = QString::fromLatin1(GetParam());
+    openWindow();
+    QCoreApplication::processEvents();
+    EXPECT_NE(node(QStringLiteral("Measures A")), nullptr);
+    EXPECT_GT(window->panLeft->width(), 210);
+    EXPECT_EQ(tree().horizontalScrollBar()->maximum(), 0) << "no item is cut";
+}
+
+INSTANTIATE_TEST_SUITE_P(Languages, TreeInLanguage, ::testing::Values("RUS", "UKR", "ESP"),
+                         [](const ::testing::TestParamInfo<const char *> &info) { return std::string(info.param); });
 
 TEST_F(ControlCentre, AGroupNodeHidesTheFramePanelAndListsItsChildren)
 {

@@ -6,6 +6,8 @@
 #include "testsupport/client/NavigationPickingShell.h"
 
 #include <QCheckBox>
+#include <QCoreApplication>
+#include <QSplitter>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScreen>
@@ -223,6 +225,29 @@ TEST_F(Picker, TheFinancesPickerHasNoTreeWhereTheFinancesSectionHasOne)
     EXPECT_TRUE(picker->panLeft->isHidden());
     openWindow(18);
     EXPECT_FALSE(window->panLeft->isHidden());
+}
+
+// Pickers share the section windows' settings: closing one, with its tree
+// hidden or kept narrow, leaves the width the user gave the sections' tree.
+TEST_F(Picker, APickerLeavesTheTreeWidthOfTheSectionWindows)
+{
+    openWindow(2);
+    ASSERT_FALSE(window->panLeft->isHidden());
+    window->splMain->setSizes({320, 580});
+    window.reset();
+    pickMeasure([](TfrmCCMain &picker) { EXPECT_TRUE(picker.panLeft->isHidden()); });
+    {
+        const ModalAnswererScope answerer([](QDialog &dialog) {
+            auto &picker = static_cast<TfrmCCMain &>(dialog);
+            EXPECT_FALSE(picker.panLeft->isHidden());
+            picker.splMain->setSizes({150, 400});
+        });
+        ShowModalRef(&opener, 8, 8, QStringLiteral("TfmKAgent"), QDateTime(QDate(2026, 3, 5), QTime()), 0, 0);
+    }
+
+    openWindow(2);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(window->panLeft->width(), 320);
 }
 
 } // namespace

@@ -2,11 +2,15 @@
 // and registered in one step, its administrator's password, the own
 // enterprise, and the failures that leave nothing behind.
 
+#include "catalog/card/EditMaterials.h"
 #include "common/LangText.h"
 #include "core/session/LoginSession.h"
 #include "core/session/OwnEnterprise.h"
 #include "core/session/SessionProfile.h"
 #include "kit/forms/FormRegistry.h"
+#include "kit/search/dnDBLookupCombo.h"
+#include "kit/search/dnPopupTreeEdit.h"
+#include "platform/data/TDataSource.h"
 #include "refbooks/Register.h"
 #include "refbooks/dialogs/EditBank.h"
 #include "refbooks/frames/fBank.h"
@@ -20,8 +24,10 @@
 #include "shell/wizard/tests/WizardFixture.h"
 #include "testsupport/client/NavigationPickingShell.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QDateEdit>
 #include <QDir>
 #include <QFile>
@@ -145,6 +151,8 @@ TEST_F(StartWizTest, ANewDatabaseIsMadeWithItsAdministratorsPasswordAndGetsTheEn
     EXPECT_FALSE(wizard->btnNewBank->isEnabled()) << "the bank picker lists the banks of the caller's database";
     next();
     ASSERT_EQ(page(), QStringLiteral("tsNDSPayer"));
+    next();
+    ASSERT_EQ(page(), QStringLiteral("tsFirstBooks")) << "a new database has no reference books yet";
     next();
     ASSERT_EQ(page(), QStringLiteral("tsLast")) << messageTexts().join(u'\n').toStdString();
     next();
@@ -308,7 +316,18 @@ TEST_F(StartWizTest, TheFirstStartSavesTheEnterpriseInTheCurrentDatabase)
     QTest::mouseClick(wizard->rbtnNDSNotPayer, Qt::LeftButton, {}, QPoint(4, wizard->rbtnNDSNotPayer->height() / 2));
     EXPECT_FALSE(wizard->edINN->isEnabled());
     next();
+    // The suite's database has its unit and currencies, but no groups.
+    ASSERT_EQ(page(), QStringLiteral("tsFirstBooks"));
+    EXPECT_FALSE(wizard->chbMakeUnit->isVisible());
+    EXPECT_FALSE(wizard->chbMakeCurrency->isVisible());
+    EXPECT_TRUE(wizard->chbMakeGoodsGroup->isVisible());
+    EXPECT_TRUE(wizard->chbMakeServiceGroup->isVisible());
+    for (QCheckBox *box : wizard->tsFirstBooks->findChildren<QCheckBox *>())
+        box->setChecked(false);
+    next();
     ASSERT_EQ(page(), QStringLiteral("tsLast")) << messageTexts().join(u'\n').toStdString();
+    EXPECT_EQ(rowsOf(*m_admin, QStringLiteral("select count(*) from matgroup"))[0][0].toInt(), 0)
+        << "a cleared box makes nothing";
     const auto saved = rowsOf(*m_admin, QStringLiteral(
         "select k.ndspayer, k.def, (select count(*) from agentpersons p where p.kaid = k.kaid and p.jobtype = 1) "
         "from kagent k where k.name = 'Home Firm' and k.ktype = 3"));
@@ -433,12 +452,116 @@ TEST_F(StartWizBankTest, ABankMadeInThePickerIsChosenForTheAccount)
     type("edAccount", QStringLiteral("2600777"));
     next();
     next();
+    ASSERT_EQ(page(), QStringLiteral("tsFirstBooks"));
+    for (QCheckBox *box : wizard->tsFirstBooks->findChildren<QCheckBox *>())
+        box->setChecked(false);
+    next();
     ASSERT_EQ(page(), QStringLiteral("tsLast")) << messageTexts().join(u'\n').toStdString();
     const auto account = rowsOf(*m_admin, QStringLiteral(
         "select b.name from agentaccount a join banks b on b.bankid = a.bankid join kagent k on k.kaid = a.kaid "
         "where k.name = 'Bank Client' and a.accnum = '2600777'"));
     ASSERT_EQ(account.size(), 1);
     EXPECT_EQ(account[0][0].toString(), QStringLiteral("Lake bank"));
+}
+
+// The first start of the administrator of a database just made: it holds no
+// unit, currency, group or bank.
+class StartWizFreshTest : public StartWizTest
+{
+protected:
+    void SetUp() override
+    {
+        StartWizTest::SetUp();
+        const int dbid = createDatabase(*m_admin, QStringLiteral("fresh.gdb"));
+        ASSERT_GT(dbid, 1);
+        dataModule = dataModuleFor(*server);
+        ASSERT_EQ(Login(own(), ltUser, TestServer::AdminLogin, NewAdminPassword, QStringLiteral("127.0.0.1"), dbid, false),
+                  lrDone);
+        InitProfile(own());
+        wizard->SetSConn(&own());
+    }
+    void TearDown() override
+    {
+        m_ownWizard.reset();
+        dataModule.reset();
+        StartWizTest::TearDown();
+    }
+
+    TdnSocketConnection &own() { return dataModule->SConnection(); }
+
+    // The first row of `provider`'s answer as "field=value" texts of `fields`.
+    QStringList firstRow(const QString &provider, const QStringList &fields)
+    {
+        const auto rows = OpenProviderOn(own(), provider);
+        QStringList values;
+        for (const QString &field : fields)
+            values.append(field + u'=' + (rows->isEmpty() ? QString() : rows->fieldByName(field)->asString()));
+        return values;
+    }
+
+    std::unique_ptr<TdmData> dataModule;
+};
+
+TEST_F(StartWizFreshTest, TheFirstReferenceBooksAreMadeWithTheEnterpriseAndANewGoodsCardFindsThem)
+{
+    start(5);
+    next();
+    type("edEntName", QStringLiteral("Fresh Firm"));
+    for (const char *passed : {"tsEnt", "tsAddr", "tsContacts", "tsRekv"}) {
+        ASSERT_EQ(page(), QLatin1StringView(passed));
+        next();
+    }
+    ASSERT_EQ(page(), QStringLiteral("tsNDSPayer"));
+    next();
+    ASSERT_EQ(page(), QStringLiteral("tsFirstBooks")) << messageTexts().join(u'\n').toStdString();
+    struct Offered
+    {
+        QCheckBox *box;
+        QLineEdit *name;
+        const char *defaultName;
+    };
+    const Offered offered[] = {{wizard->chbMakeUnit, wizard->edUnitName, "DefUnitName"},
+                               {wizard->chbMakeCurrency, wizard->edCurrName, "DefCurrName"},
+                               {wizard->chbMakeGoodsGroup, wizard->edGoodsGroup, "DefGoodsGroup"},
+                               {wizard->chbMakeServiceGroup, wizard->edServiceGroup, "DefServiceGroup"},
+                               {wizard->chbMakeBank, wizard->edBankName, "DefBankName"}};
+    for (const Offered &book : offered) {
+        EXPECT_TRUE(book.box->isVisible() && book.box->isChecked()) << book.defaultName;
+        EXPECT_EQ(book.name->text(), wizText(book.defaultName));
+    }
+    EXPECT_EQ(wizard->edUnitShort->text(), wizText("DefUnitShort"));
+    EXPECT_EQ(wizard->edCurrShort->text(), wizText("DefCurrShort"));
+    type("edUnitName", QStringLiteral("box"));
+    type("edUnitShort", QStringLiteral("bx"));
+    type("edCurrName", QStringLiteral("Hryvnia"));
+    wizard->edCurrShort->clear();
+    QTRY_VERIFY_WITH_TIMEOUT(!wizard->btnNext->isEnabled(), 2000);
+    type("edCurrShort", QStringLiteral("UAH"));
+    type("edBankName", QStringLiteral("Lake bank"));
+    type("edBankCode", QStringLiteral("300009"));
+    next();
+    ASSERT_EQ(page(), QStringLiteral("tsLast")) << messageTexts().join(u'\n').toStdString();
+
+    EXPECT_EQ(firstRow(QStringLiteral("pMeasures_List"), {"name", "shortname", "def"}),
+              QStringList({"name=box", "shortname=bx", "def=1"}));
+    EXPECT_EQ(firstRow(QStringLiteral("pCurrency_List"), {"name", "shortname", "def"}),
+              QStringList({"name=Hryvnia", "shortname=UAH", "def=1"}));
+    EXPECT_EQ(firstRow(QStringLiteral("pMatGroup_List"), {"name"}), QStringList{"name=" + wizText("DefGoodsGroup")});
+    EXPECT_EQ(firstRow(QStringLiteral("pSvcGroup_List"), {"name"}), QStringList{"name=" + wizText("DefServiceGroup")});
+    EXPECT_EQ(firstRow(QStringLiteral("pBanks_List"), {"name", "mfo"}), QStringList({"name=Lake bank", "mfo=300009"}));
+    EXPECT_EQ(Profile().BaseCurrShortName, QStringLiteral("UAH")) << "the session counts in its new base currency";
+
+    TfrmEditMaterials card;
+    card.SetParentName(QStringLiteral("fmMaterials"));
+    card.cbType->setCurrentIndex(mkGoods);
+    card.setid(0);
+    card.show();
+    EXPECT_EQ(card.lcbMeasure->currentText(), QStringLiteral("bx"));
+    EXPECT_EQ(card.lcbCurrency->currentText(), QStringLiteral("UAH"));
+    EXPECT_EQ(card.lcbParent->KeyValue(), firstRow(QStringLiteral("pMatGroup_List"), {"grpid"})[0].section(u'=', 1).toInt());
+    QTest::keyClicks(card.edName, QStringLiteral("Nails"));
+    QTest::keyClicks(card.edArtikul, QStringLiteral("N-1"));
+    EXPECT_TRUE(card.aOK->isEnabled()) << "the card has all it needs";
 }
 
 } // namespace
