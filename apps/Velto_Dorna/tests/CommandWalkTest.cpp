@@ -210,9 +210,13 @@ const char *const PayingDialogs[]{"TfrmEditWaybill", "TfrmEditWaybillOut", "Tfrm
 
 TEST_F(CommandWalk, ThePayTypeOffersNoFinancesListWhileThisBuildLacksIt)
 {
+    // Closing the changed document asks whether to save it: only what the
+    // finances commands show counts.
     QStringList shown;
-    walkShell.onMessage = [&shown](const MessageDlgRequest &request) {
-        shown.append(request.text);
+    bool listening = false;
+    walkShell.onMessage = [&shown, &listening](const MessageDlgRequest &request) {
+        if (listening)
+            shown.append(request.text);
         return CautiousAnswer(request.buttons);
     };
     for (const char *className : PayingDialogs) {
@@ -235,8 +239,10 @@ TEST_F(CommandWalk, ThePayTypeOffersNoFinancesListWhileThisBuildLacksIt)
             EXPECT_EQ(finances->toolTip(), toolTipOf(Lacks::Window));
             ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
             payType->setFocus();
+            listening = true;
             QTest::keyClick(payType, Qt::Key_Insert, Qt::ControlModifier);
             QCoreApplication::processEvents();
+            listening = false;
         });
         DialogRequest request;
         request.dialogClass = dialogClassOf(QString::fromLatin1(className));
