@@ -287,7 +287,7 @@ void SessionState::loadProviders()
     Trace(QStringLiteral("---trace---"), QStringLiteral("loadProviders"), 10);
     provTree = srvDB.providers().provTree();
     getProvList();
-    provText = srvDB.providers().provText();
+    provText = srvDB.providers().providerTexts();
     providersLoaded = true;
 }
 

@@ -8,6 +8,7 @@
 #include "server/session/TProvCache.h"
 #include "server/session/TxConnection.h"
 #include "server/tables/DbLockGuard.h"
+#include "server/tables/ProviderTexts.h"
 #include "server/tables/ReservationTable.h"
 #include "server/tables/TableResult.h"
 
@@ -97,7 +98,7 @@ public:
     // and the providers prepared from it.
     bool providersLoaded = false;
     DataPacket provTree;
-    DataPacket provText;
+    ProviderTexts provText;
     QStringList provList;
     TProvCache provCache;
 

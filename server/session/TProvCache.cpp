@@ -1,11 +1,9 @@
 #include "server/session/TProvCache.h"
 
-#include "server/tables/ProviderTables.h"
-
 #include <algorithm>
 #include <stdexcept>
 
-std::optional<QString> providerText(const QString &name, const DataPacket &provTree, const DataPacket &provText)
+std::optional<QString> providerText(const QString &name, const DataPacket &provTree, const ProviderTexts &provText)
 {
     const qsizetype nameCol = provTree.fieldIndex(u"name");
     const qsizetype idCol = provTree.fieldIndex(u"id");
@@ -13,7 +11,7 @@ std::optional<QString> providerText(const QString &name, const DataPacket &provT
                                   [&](const DataRow &r) { return r.value(nameCol).toString() == name; });
     if (row == provTree.rows.end())
         return std::nullopt;
-    return providerTextOf(provText, row->value(idCol).toInt());
+    return provText.textOf(row->value(idCol).toInt());
 }
 
 TProvInfo *TProvCache::get_provider(const QString &name) const
@@ -25,7 +23,7 @@ TProvInfo *TProvCache::get_provider(const QString &name) const
     return nullptr;
 }
 
-TProvInfo buildProvider(const QString &name, const DataPacket &provTree, const DataPacket &provText)
+TProvInfo buildProvider(const QString &name, const DataPacket &provTree, const ProviderTexts &provText)
 {
     const std::optional<QString> text = providerText(name, provTree, provText);
     if (!text)
@@ -41,7 +39,7 @@ TProvInfo buildProvider(const QString &name, const DataPacket &provTree, const D
     return info;
 }
 
-TProvInfo *TProvCache::add_provider(const QString &name, const DataPacket &provTree, const DataPacket &provText)
+TProvInfo *TProvCache::add_provider(const QString &name, const DataPacket &provTree, const ProviderTexts &provText)
 {
     m_items.push_back(std::make_unique<TProvInfo>(buildProvider(name, provTree, provText)));
     return m_items.back().get();

@@ -23,6 +23,7 @@ ProviderTables::ProviderTables(const SystemFiles &files)
     : m_files(files)
     , m_provTree(files.read(files.names().provGroupsFile))
     , m_provText(files.read(files.names().provTextFile))
+    , m_texts(m_provText)
 {
 }
 
@@ -32,10 +33,10 @@ DataPacket ProviderTables::provTree() const
     return m_provTree;
 }
 
-DataPacket ProviderTables::provText() const
+ProviderTexts ProviderTables::providerTexts() const
 {
     QReadLocker lock(&m_lock);
-    return m_provText;
+    return m_texts;
 }
 
 int ProviderTables::GetMaxProvID() const
@@ -89,6 +90,7 @@ bool ProviderTables::DropProvider(int id)
     if (droppedLines == 0 && droppedRows == 0)
         return false;
     m_files.save({{&m_provText, m_files.names().provTextFile, text}, {&m_provTree, m_files.names().provGroupsFile, tree}});
+    m_texts = ProviderTexts(m_provText);
     return true;
 }
 
@@ -106,27 +108,11 @@ void ProviderTables::ModifyProvText(int id, const QString &text)
         setCell(changed, row, u"textstr", lines[i]);
     }
     m_files.save({{&m_provText, m_files.names().provTextFile, changed}});
+    m_texts = ProviderTexts(m_provText);
 }
 
 QString ProviderTables::GetProvText(int id) const
 {
     QReadLocker lock(&m_lock);
-    return providerTextOf(m_provText, id);
-}
-
-QString providerTextOf(const DataPacket &provText, int id)
-{
-    const qsizetype idCol = provText.fieldIndex(u"id");
-    const qsizetype lineCol = provText.fieldIndex(u"lineid");
-    const qsizetype textCol = provText.fieldIndex(u"textstr");
-    QList<std::pair<int, QString>> lines;
-    for (const DataRow &row : provText.rows) {
-        if (row.value(idCol).toInt() == id)
-            lines.append({row.value(lineCol).toInt(), row.value(textCol).toString()});
-    }
-    std::stable_sort(lines.begin(), lines.end(), [](const auto &a, const auto &b) { return a.first < b.first; });
-    QString text;
-    for (const auto &line : lines)
-        text += line.second + QStringLiteral("\r\n");
-    return text;
+    return m_texts.textOf(id);
 }

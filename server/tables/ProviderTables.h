@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/data/DataPacket.h"
+#include "server/tables/ProviderTexts.h"
 #include "server/tables/SystemFiles.h"
 
 #include <QReadWriteLock>
@@ -19,7 +20,7 @@ public:
     explicit ProviderTables(const SystemFiles &files);
 
     DataPacket provTree() const;
-    DataPacket provText() const;
+    ProviderTexts providerTexts() const;
 
     // Changes throw std::runtime_error when a file cannot be written; nothing
     // changes then.
@@ -35,8 +36,5 @@ private:
     mutable QReadWriteLock m_lock;
     DataPacket m_provTree;
     DataPacket m_provText;
+    ProviderTexts m_texts;
 };
-
-// The text of provider `id` in a text table: its lines ordered by lineid
-// (equal ids keep their file order), each followed by CR LF.
-QString providerTextOf(const DataPacket &provText, int id);

@@ -15,16 +15,17 @@ DataPacket tree()
              {3, 1, QStringLiteral("pNoHeader"), 0}}};
 }
 
-DataPacket text()
+ProviderTexts text()
 {
-    return {{{QStringLiteral("id"), TFieldType::Integer},
-             {QStringLiteral("lineid"), TFieldType::Integer},
-             {QStringLiteral("textstr"), TFieldType::String, 80}},
-            {{2, 2, QStringLiteral("where 1=1 %m")},
-             {3, 0, QStringLiteral("select 1 from rdb$database")},
-             {2, 0, QStringLiteral("-- right: login")},
-             {2, 1, QStringLiteral("-- macro m: condition")},
-             {2, 1, QStringLiteral("select * from t")}}};
+    const DataPacket lines{{{QStringLiteral("id"), TFieldType::Integer},
+                            {QStringLiteral("lineid"), TFieldType::Integer},
+                            {QStringLiteral("textstr"), TFieldType::String, 80}},
+                           {{2, 2, QStringLiteral("where 1=1 %m")},
+                            {3, 0, QStringLiteral("select 1 from rdb$database")},
+                            {2, 0, QStringLiteral("-- right: login")},
+                            {2, 1, QStringLiteral("-- macro m: condition")},
+                            {2, 1, QStringLiteral("select * from t")}}};
+    return ProviderTexts(lines);
 }
 
 TEST(ProviderText, LinesAreJoinedByLineIdKeepingFileOrderOfEqualIds)
