@@ -241,7 +241,7 @@ TEST_F(CommandWalk, ThePayTypeOffersNoFinancesListWhileThisBuildLacksIt)
             payType->setFocus();
             listening = true;
             QTest::keyClick(payType, Qt::Key_Insert, Qt::ControlModifier);
-            QCoreApplication::processEvents();
+            QTest::qWait(10);
             listening = false;
         });
         DialogRequest request;

@@ -11,7 +11,6 @@
 
 #include <QAbstractButton>
 #include <QAction>
-#include <QCoreApplication>
 #include <QDialog>
 #include <QLabel>
 #include <QPointer>
@@ -33,8 +32,7 @@ const QSet<QString> Untried{QStringLiteral("aReconnect"), QStringLiteral("aHelp"
 
 void settle()
 {
-    for (int round = 0; round < 3; ++round)
-        QCoreApplication::processEvents();
+    QTest::qWait(10);
 }
 
 QString nameOf(const QObject &object, const QString &text)

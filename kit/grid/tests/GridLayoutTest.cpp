@@ -5,7 +5,6 @@
 #include "kit/grid/dnDBGrid.h"
 #include "platform/settings/SettingsStore.h"
 
-#include <QApplication>
 #include <QHeaderView>
 #include <QDir>
 #include <QTemporaryDir>
@@ -161,7 +160,7 @@ TEST_F(Layouts, AStoredWidthWinsOverTheTextsOfTheRows)
     auto grid = goodsGrid(goods.dataSet);
     grid->loadLayout();
     grid->show();
-    QApplication::processEvents();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(grid.get()));
     EXPECT_EQ(width(*grid, QStringLiteral("colName")), 90);
 }
 
@@ -176,7 +175,7 @@ TEST_F(Layouts, NoCaptionIsCutByAStoredWidthOrByALanguageSwitch)
     grid->setColumnCaption(QStringLiteral("colName"), QStringLiteral("Наименование товара"));
     grid->loadLayout();
     grid->show();
-    QApplication::processEvents();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(grid.get()));
     const auto captionWidth = [&grid](const char *column) {
         return grid->header()->sectionSizeHint(grid->sectionOf(QLatin1StringView(column)));
     };

@@ -12,7 +12,6 @@
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QCoreApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -22,6 +21,7 @@
 #include <QScopeGuard>
 #include <QScrollBar>
 #include <QSignalSpy>
+#include <QTest>
 
 namespace {
 
@@ -107,7 +107,7 @@ TEST_P(TreeInLanguage, ShowsItsLongestItemWholeUntilTheUserSetsAWidth)
     const auto restore = qScopeGuard([&selection, &before] { selection.Lang = before; });
     selection.Lang = QString::fromLatin1(GetParam());
     openWindow();
-    QCoreApplication::processEvents();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
     EXPECT_NE(node(QStringLiteral("Measures A")), nullptr);
     EXPECT_GT(window->panLeft->width(), 210);
     EXPECT_EQ(tree().horizontalScrollBar()->maximum(), 0) << "no item is cut";

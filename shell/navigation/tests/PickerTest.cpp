@@ -6,11 +6,11 @@
 #include "testsupport/client/NavigationPickingShell.h"
 
 #include <QCheckBox>
-#include <QCoreApplication>
-#include <QSplitter>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScreen>
+#include <QSplitter>
+#include <QTest>
 
 namespace {
 
@@ -246,7 +246,7 @@ TEST_F(Picker, APickerLeavesTheTreeWidthOfTheSectionWindows)
     }
 
     openWindow(2);
-    QCoreApplication::processEvents();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
     EXPECT_EQ(window->panLeft->width(), 320);
 }
 
