@@ -31,6 +31,8 @@ namespace {
 constexpr int EditPositionMovSummaryHeight = 93;
 // The stock list picks one batch.
 constexpr int OneBatchPickMode = 1;
+// The stock list's warehouse when it is not bound to one.
+constexpr int EveryWarehouse = 0;
 
 // The profile's document type whose default amount a new position of kind `kind` starts with; 0 none.
 int amountDocTypeOf(int kind)
@@ -240,11 +242,12 @@ void TfrmEditPositionMov::pickGoods()
         ReservingPositionEditor::pickGoods();
         return;
     }
-    // The stock list answers through WMPickResult.
+    // The stock list answers through WMPickResult. A return may take the
+    // supplier's goods from any warehouse: the batch picked sets the editor's.
     if (!isReturnToSupplier(DocNumKind))
         ShowModalWH(this, MatID, OneBatchPickMode, MaxDate(), WID);
     else if (KAID > 0)
-        ShowModalWH(this, MatID, OneBatchPickMode, MaxDate(), WID, KAID);
+        ShowModalWH(this, MatID, OneBatchPickMode, MaxDate(), EveryWarehouse, KAID);
     if (isVisible())
         edFindMat->setFocus();
 }

@@ -96,4 +96,47 @@ inline SeedBuilder returnOutSeed()
     return seed;
 }
 
+// The warehouses, goods and batches of the stock picker's database.
+enum : int {
+    ColdStore = 2,
+    Annex = 3,       // first by name: where a new position of a return starts
+    Washer = 3,
+    SunriseMainNut = 501,
+    SunriseColdNut = 502,
+    SunriseColdBolt = 503,
+    MoonlightWasher = 504,
+};
+
+// The database of the stock picker's tests and look: Sunrise's nuts lie at
+// the main warehouse and the cold store, its bolts at the cold store; the annex
+// holds only Moonlight's washers.
+inline SeedBuilder returnAtTwoWarehousesSeed()
+{
+    SeedBuilder seed;
+    seed.baseCurrency(1, QStringLiteral("Hryvnia"), QStringLiteral("UAH"));
+    seed.measure(1, QStringLiteral("piece"), QStringLiteral("pc"));
+    seed.warehouse(ColdStore, QStringLiteral("Cold store"));
+    seed.warehouse(Annex, QStringLiteral("Annex"));
+    seed.goods(Nut, QStringLiteral("Nut"));
+    seed.goods(Bolt, QStringLiteral("Bolt"));
+    seed.goods(Washer, QStringLiteral("Washer"));
+    seed.supplier(Sunrise, QStringLiteral("Sunrise"));
+    seed.supplier(Moonlight, QStringLiteral("Moonlight"));
+    seed.ownEnterprise(OwnFirm, QStringLiteral("Own Firm")).with("def", 1);
+    seed.waybill(1, SeedBuilder::Incoming, QStringLiteral("2024-03-01 09:00"), Sunrise)
+        .with({{"num", QStringLiteral("IN-1")}, {"summall", 200}});
+    seed.position(SunriseMainNut, 1, Nut, 100, 2);
+    seed.arrive(1);
+    seed.waybill(2, SeedBuilder::Incoming, QStringLiteral("2024-03-02 09:00"), Sunrise)
+        .with({{"num", QStringLiteral("IN-2")}, {"summall", 230}});
+    seed.position(SunriseColdNut, 2, Nut, 40, 2).with("wid", ColdStore);
+    seed.position(SunriseColdBolt, 2, Bolt, 50, 3).with("wid", ColdStore);
+    seed.arrive(2);
+    seed.waybill(3, SeedBuilder::Incoming, QStringLiteral("2024-03-03 09:00"), Moonlight)
+        .with({{"num", QStringLiteral("IN-3")}, {"summall", 10}});
+    seed.position(MoonlightWasher, 3, Washer, 10, 1).with("wid", Annex);
+    seed.arrive(3);
+    return seed;
+}
+
 } // namespace returnout
