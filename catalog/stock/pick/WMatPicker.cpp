@@ -59,6 +59,7 @@ WMatPicker::WMatPicker(TfmWMat &frame)
     connect(m_frame.grdPrice, &QAbstractItemView::doubleClicked, this, [this] { run([this] { batchChosen(true); }); });
     connect(m_frame.grdOrdered, &QAbstractItemView::doubleClicked, this, [this] { run([this] { orderedChosen(); }); });
     m_frame.grdMats->installEventFilter(this);
+    m_frame.grdPrice->installEventFilter(this);
 }
 
 void WMatPicker::Register()
@@ -206,13 +207,19 @@ void WMatPicker::makeChoiceDelegates()
         this);
 }
 
-bool WMatPicker::eventFilter(QObject *, QEvent *event)
+bool WMatPicker::eventFilter(QObject *watched, QEvent *event)
 {
     if (event->type() != QEvent::KeyPress)
         return false;
     const auto *key = static_cast<QKeyEvent *>(event);
     const bool enter = (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) && key->modifiers() == Qt::NoModifier;
-    if (!enter || m_frame.grdMats->currentIndex().column() != m_frame.grdMats->sectionOf(QStringLiteral("colAmount")))
+    if (!enter)
+        return false;
+    if (watched == m_frame.grdPrice && m_frame.IsPickerWindow()) {
+        run([this] { batchChosen(true); });
+        return true;
+    }
+    if (m_frame.grdMats->currentIndex().column() != m_frame.grdMats->sectionOf(QStringLiteral("colAmount")))
         return false;
     m_frame.grdMain->setFocus();
     return true;

@@ -35,7 +35,8 @@ public:
     void ChoosePriceType(int ptypeid);
 
 protected:
-    // Enter in the amount column, typed or not, goes back to the main list.
+    // Enter on a batch picks it, as a double click does; Enter in the amount
+    // column, typed or not, goes back to the main list.
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:

@@ -1,7 +1,7 @@
-// The stock view a return's position editor opens, as the program opens it
-// (the navigation window through the form registry) on a real server: it shows
-// the supplier's goods in every warehouse, and a batch picked at a warehouse
-// other than the editor's moves the editor there.
+// The stock view a return opens, as the program opens it (the navigation
+// window through the form registry) on a real server: it shows the supplier's
+// goods in every warehouse, and a batch picked from a position's editor at a
+// warehouse other than the editor's moves the editor there.
 
 #include "documents/returnout/tests/ReturnOutFixture.h"
 
@@ -112,10 +112,12 @@ protected:
         QTest::mouseClick(picker.btnSelect, Qt::LeftButton);
     }
 
-    // Opens a new position of the return and its stock view, where `user`
-    // plays the picker; answers what the picker showed.
-    PickerView addPosition(const std::function<void(TfrmCCMain &, TfmWMat &)> &user,
-                           const std::function<void(TfrmEditPositionMov &)> &afterPick)
+    // Runs `command` of the return, which opens the stock view, a new
+    // position's editor first when it is the editor's to open; `user` plays
+    // the picker and `afterPick` the editor once the picker has closed.
+    // Answers what the picker showed.
+    PickerView openStockView(QAction *command, const std::function<void(TfrmCCMain &, TfmWMat &)> &user,
+                             const std::function<void(TfrmEditPositionMov &)> &afterPick = {})
     {
         PickerView view;
         const ModalAnswererScope answerer([&](QDialog &shown) {
@@ -130,10 +132,11 @@ protected:
             ASSERT_NE(editor, nullptr) << shown.metaObject()->className();
             editor->edFindMat->setFocus();
             QTest::keyClick(editor->edFindMat->focusWidget(), Qt::Key_Insert, Qt::ControlModifier);
-            afterPick(*editor);
+            if (afterPick)
+                afterPick(*editor);
         });
-        EXPECT_TRUE(QTest::qWaitFor([this] { return dialog->aAddMat->isEnabled(); }));
-        dialog->aAddMat->trigger();
+        EXPECT_TRUE(QTest::qWaitFor([command] { return command->isEnabled(); }));
+        command->trigger();
         return view;
     }
 
@@ -141,28 +144,48 @@ protected:
     std::unique_ptr<TfrmEditWBReturnOut> dialog;
 };
 
-TEST_F(ReturnOutStockPick, ThePickerShowsTheSuppliersGoodsInEveryWarehouse)
+// The two ways a return opens the stock view: a position editor's goods pick,
+// and the return's own add-from-stock command.
+struct StockOpening
+{
+    const char *name;
+    QAction *TfrmBaseWBDocOut::*command;
+};
+
+class ReturnOutStockOpening : public ReturnOutStockPick, public ::testing::WithParamInterface<StockOpening>
+{
+};
+
+TEST_P(ReturnOutStockOpening, ShowsTheSuppliersGoodsInEveryWarehouse)
 {
     openNewReturn();
-    const PickerView view = addPosition([](TfrmCCMain &picker, TfmWMat &) { QTest::keyClick(&picker, Qt::Key_Escape); },
-                                        [](TfrmEditPositionMov &editor) { editor.reject(); });
+    const PickerView view =
+        openStockView(dialog.get()->*GetParam().command,
+                      [](TfrmCCMain &picker, TfmWMat &) { QTest::keyClick(&picker, Qt::Key_Escape); },
+                      [](TfrmEditPositionMov &editor) { editor.reject(); });
     EXPECT_EQ(view.count, WMatText::text("MatCount") + QStringLiteral(": 2")) << "Sunrise's nuts and bolts";
     EXPECT_EQ(view.warehouses, (QStringList{QStringLiteral("Annex"), QStringLiteral("Cold store"),
                                             QStringLiteral("Main warehouse")}));
 }
+
+INSTANTIATE_TEST_SUITE_P(Openings, ReturnOutStockOpening,
+                         ::testing::Values(StockOpening{"PositionEditor", &TfrmBaseWBDocOut::aAddMat},
+                                           StockOpening{"AddFromStock", &TfrmBaseWBDocOut::aAddMatList}),
+                         [](const auto &info) { return std::string(info.param.name); });
 
 TEST_F(ReturnOutStockPick, ABatchPickedAtAnotherWarehouseMovesTheEditorThere)
 {
     openNewReturn();
     QString warehouse;
     QList<ChosenBatch> chosen;
-    addPosition([](TfrmCCMain &picker, TfmWMat &stock) { pickBatch(picker, stock, Nut, SunriseColdNut); },
-                [&](TfrmEditPositionMov &editor) {
-                    warehouse = editor.cbWHouse->currentText();
-                    chosen = editor.mdRsv;
-                    ASSERT_TRUE(QTest::qWaitFor([&editor] { return editor.aOK->isEnabled(); }));
-                    editor.aOK->trigger();
-                });
+    openStockView(
+        dialog->aAddMat, [](TfrmCCMain &picker, TfmWMat &stock) { pickBatch(picker, stock, Nut, SunriseColdNut); },
+        [&](TfrmEditPositionMov &editor) {
+            warehouse = editor.cbWHouse->currentText();
+            chosen = editor.mdRsv;
+            ASSERT_TRUE(QTest::qWaitFor([&editor] { return editor.aOK->isEnabled(); }));
+            editor.aOK->trigger();
+        });
     EXPECT_EQ(warehouse, QStringLiteral("Cold store"));
     ASSERT_EQ(chosen.size(), 1) << messageTexts().join(u'\n').toStdString();
     EXPECT_EQ(chosen.first().posid, SunriseColdNut);

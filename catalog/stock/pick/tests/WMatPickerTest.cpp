@@ -525,4 +525,29 @@ TEST_F(StockPicker, ABatchPickedForAMovementPositionAnswersItsBatchGoodsAndWareh
     EXPECT_EQ(document.frameKind, fkStock);
 }
 
+// Over every warehouse the bolts have two batches: Enter on the goods leads
+// to them, and Enter on one picks it as a double click does.
+TEST_F(StockPicker, EnterOnABatchPicksIt)
+{
+    open(pickerFor(spmMovementPosition, 0));
+    QSignalSpy selected(frame.get(), &TfmWMat::WMSelectItem);
+    ASSERT_TRUE(frame->LocateMat(Bolt));
+    frame->grdMain->setFocus();
+    QTest::keyClick(frame->grdMain, Qt::Key_Return);
+    TdnDBGrid &batches = *frame->grdPrice;
+    ASSERT_EQ(frame->cdsPrice->recordCount(), 2);
+    ASSERT_TRUE(batches.hasFocus());
+    EXPECT_EQ(selected.count(), 0) << "two batches: the user chooses";
+
+    for (int row = 0; row < 2 && frame->cdsPrice->fieldByName(u"POSID")->asInteger() != 103; ++row)
+        QTest::keyClick(&batches, Qt::Key_Down);
+    ASSERT_EQ(frame->cdsPrice->fieldByName(u"POSID")->asInteger(), 103);
+    QTest::keyClick(&batches, Qt::Key_Return);
+
+    EXPECT_EQ(selected.count(), 1);
+    PickingDocument document;
+    EXPECT_TRUE(frame->SendPickAnswer(&document, fkStock));
+    EXPECT_EQ(document.single, (StockPickRecord{103, Bolt, ColdStore}));
+}
+
 } // namespace
