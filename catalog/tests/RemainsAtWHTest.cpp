@@ -64,7 +64,7 @@ struct RemainsAtWHShown
     bool operator==(const RemainsAtWHShown &) const = default;
 };
 
-void RemainsAtWHPrintTo(const RemainsAtWHShown &s, std::ostream *os)
+void PrintTo(const RemainsAtWHShown &s, std::ostream *os)
 {
     *os << s.name.toStdString() << ": " << s.remain << " in all, " << s.free << " free, " << s.reserved << " reserved";
 }

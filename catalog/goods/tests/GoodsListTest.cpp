@@ -646,7 +646,7 @@ TEST_F(GoodsListInParts, ShowsTheFirstGoodsByNameAtOnceThenAllWithTheFieldsOfThe
     EXPECT_TRUE(list.IsLoading());
     EXPECT_TRUE(list.stCount->text().endsWith(u"...")) << "no count of a part of the list";
     const QStringList firstFields = fieldsOf(list);
-    QTRY_VERIFY(!list.IsLoading());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !list.IsLoading(); }));
     EXPECT_EQ(shownIds(list), allGoodsByName());
     EXPECT_TRUE(list.stCount->text().endsWith(u"9"));
     EXPECT_EQ(fieldsOf(list), firstFields) << "the first rows' fields are the whole list's";
@@ -667,7 +667,7 @@ TEST_F(GoodsListInParts, TheRowAndTheSelectionStayWhenTheRestComes)
         TfmMaterials &list = openOn(0, 2);
         ASSERT_TRUE(list.IsLoading()) << c.name;
         select(list, c.selected);
-        QTRY_VERIFY(!list.IsLoading());
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !list.IsLoading(); }));
         EXPECT_EQ(focusedId(list), c.selected.last()) << c.name;
         QList<int> selected = list.SelectedGoodsIDs();
         std::sort(selected.begin(), selected.end());
@@ -710,7 +710,7 @@ TEST_F(GoodsListInParts, PriceColumnsShownWhileTheRestComesReadEveryRowWithPrice
     ASSERT_TRUE(list.IsLoading());
     list.dbgMaterials->setColumnShown(QStringLiteral("colPT1"), true);
     list.dbgMaterials->WMNeedAdjust();
-    QTRY_VERIFY(!list.IsLoading());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !list.IsLoading(); }));
     EXPECT_EQ(shownIds(list), allGoodsByName());
     ASSERT_TRUE(list.LocateRow(Hammer));
     EXPECT_FALSE(list.cdsMaterials->fieldByName(u"prices")->asString().isEmpty());

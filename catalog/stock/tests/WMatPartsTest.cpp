@@ -92,7 +92,7 @@ protected:
 
     static Node mainWarehouse() { return {.groupID = -WMatPartsMainWarehouse, .byWHouse = true, .frameWID = WMatPartsMainWarehouse}; }
 
-    void waitForTheRest() const { QTRY_VERIFY(!frame->IsLoading()); }
+    void waitForTheRest() const { ASSERT_TRUE(QTest::qWaitFor([&] { return !frame->IsLoading(); })); }
 
     QList<int> selectedIds() const
     {

@@ -154,8 +154,9 @@ TEST_F(StockView, EveryFigureCountsAReservationOfItsOwnDatabaseOnce)
     EXPECT_EQ(shown.edReserved->text(), amount(3));
 
     ASSERT_TRUE(shown.cdsView->locate(QStringLiteral("MATID"), {Nut}));
-    QTRY_COMPARE(shown.CurrentMatID(), Nut);
-    QTRY_COMPARE(shown.cdsWHouse->recordCount(), 2);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return shown.CurrentMatID() == Nut; })) << "still " << shown.CurrentMatID();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return shown.cdsWHouse->recordCount() == 2; }))
+        << "still " << shown.cdsWHouse->recordCount();
     EXPECT_EQ(shown.edWHReserved->text(), amount(3));
     ASSERT_TRUE(shown.cdsWHouse->locate(QStringLiteral("WID"), {MainWarehouse}));
     EXPECT_DOUBLE_EQ(shown.cdsWHouse->fieldByName(u"reserved")->asFloat(), 3);
@@ -416,9 +417,10 @@ TEST_F(StockView, DetailPagesFollowTheCurrentItem)
     logInAsAdmin();
     TfmWMat &shown = open({.groupID = 0, .byWHouse = false});
     ASSERT_TRUE(shown.cdsView->locate(QStringLiteral("MATID"), {Nut}));
-    QTRY_COMPARE(shown.CurrentMatID(), Nut);
-    QTRY_VERIFY(shown.cdsWHouse->isActive());
-    QTRY_COMPARE(shown.cdsWHouse->recordCount(), 2);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return shown.CurrentMatID() == Nut; })) << "still " << shown.CurrentMatID();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return shown.cdsWHouse->isActive(); }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return shown.cdsWHouse->recordCount() == 2; }))
+        << "still " << shown.cdsWHouse->recordCount();
     EXPECT_EQ(cellOf(*shown.grdWHouse, 0, "colWHName"), u" Main warehouse");
     EXPECT_EQ(shown.edWHTotal->text(), amount(13));
     EXPECT_EQ(shown.edWHReserved->text(), amount(1));
@@ -440,10 +442,12 @@ TEST_F(StockView, DetailPagesFollowTheCurrentItem)
     EXPECT_EQ(cellOf(*shown.grdOrdered, 0, "colAmount"), amount(3));
 
     ASSERT_TRUE(shown.cdsView->locate(QStringLiteral("MATID"), {Washer}));
-    QTRY_COMPARE(shown.cdsOrdered->recordCount(), 0);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return shown.cdsOrdered->recordCount() == 0; }))
+        << "still " << shown.cdsOrdered->recordCount();
 
     ASSERT_TRUE(shown.cdsView->locate(QStringLiteral("MATID"), {Bolt}));
-    QTRY_COMPARE(shown.cdsOrdered->recordCount(), 1);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return shown.cdsOrdered->recordCount() == 1; }))
+        << "still " << shown.cdsOrdered->recordCount();
     EXPECT_EQ(cellOf(*shown.grdOrdered, 0, "colDocNum"), GetLangText(QStringLiteral("fmOrders"), QStringLiteral("Temp")))
         << "the supply request";
     EXPECT_EQ(cellOf(*shown.grdOrdered, 0, "colDate"), QString());
@@ -454,7 +458,7 @@ TEST_F(StockView, QuickRowChangesReadTheDetailsOnceForTheLastRow)
 {
     logInAsAdmin();
     TfmWMat &shown = open({.groupID = 0, .byWHouse = false});
-    QTRY_VERIFY(shown.cdsWHouse->isActive());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return shown.cdsWHouse->isActive(); }));
     QSignalSpy reads(shown.cdsWHouse.get(), &TDataSet::afterOpen);
     for (const int matid : {Nut, Washer, Bolt, Nut})
         ASSERT_TRUE(shown.cdsView->locate(QStringLiteral("MATID"), {matid}));

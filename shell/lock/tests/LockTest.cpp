@@ -65,7 +65,7 @@ TEST_F(LockScreenDialog, TheRightPasswordClosesItAtTheFirstEnter)
 TEST_F(LockScreenDialog, AWrongPasswordIsAnsweredLaterEachTimeWhileTheWindowGoesOn)
 {
     tryPassword(QStringLiteral("first"));
-    QTRY_VERIFY(!lock->IsWaiting());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !lock->IsWaiting(); }));
     EXPECT_EQ(messageTexts(), QStringList{QStringLiteral("The password is not correct.")});
 
     QElapsedTimer clock;
@@ -77,9 +77,9 @@ TEST_F(LockScreenDialog, AWrongPasswordIsAnsweredLaterEachTimeWhileTheWindowGoes
     QTest::mouseClick(lock->btnOK, Qt::LeftButton);
     bool eventsRan = false;
     QTimer::singleShot(0, [&] { eventsRan = true; });
-    QTRY_VERIFY(eventsRan);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return eventsRan; }));
     EXPECT_EQ(messageTexts().size(), 1) << "the answer waits";
-    QTRY_VERIFY_WITH_TIMEOUT(!lock->IsWaiting(), 5000);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !lock->IsWaiting(); }, 5000));
     EXPECT_GE(clock.elapsed(), TfrmLock::WaitAfterFailure(1));
     EXPECT_EQ(messageTexts().size(), 2);
     EXPECT_EQ(tried, (QStringList{QStringLiteral("first"), QStringLiteral("second")}))
@@ -92,7 +92,7 @@ TEST_F(LockScreenDialog, TooManyWrongPasswordsEndTheSession)
 {
     for (int attempt = 1; attempt < TfrmLock::MaxFailures; ++attempt) {
         tryPassword(QStringLiteral("wrong %1").arg(attempt));
-        QTRY_VERIFY_WITH_TIMEOUT(!lock->IsWaiting(), 10000);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !lock->IsWaiting(); }, 10000));
         EXPECT_TRUE(lock->isVisible()) << attempt;
     }
     tryPassword(QStringLiteral("wrong again"));
@@ -144,7 +144,7 @@ TEST_F(ProgramLock, TheServerChecksThePasswordAndTheWindowsComeBack)
         userShown = lock->txtUser->text();
         QTest::keyClicks(lock->edPass, QStringLiteral("guess"));
         QTest::keyClick(lock->edPass, Qt::Key_Return);
-        QTRY_COMPARE(messages.size(), 1);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return messages.size() == 1; })) << "still " << messages.size();
         lock->edPass->clear();
         QTest::keyClicks(lock->edPass, TestServer::ViewerPassword);
         QTest::keyClick(lock->edPass, Qt::Key_Return);

@@ -65,13 +65,13 @@ protected:
         wizardTypes.append(wizard.WizType());
         if (makesDatabase)
             makeDatabase(wizard);
-        QTRY_VERIFY_WITH_TIMEOUT(wizard.btnCancel->isEnabled(), 2000);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return wizard.btnCancel->isEnabled(); }, 2000));
         QTest::mouseClick(wizard.btnCancel, Qt::LeftButton);
     }
 
     static void next(TfrmStartWiz &wizard)
     {
-        QTRY_VERIFY_WITH_TIMEOUT(wizard.btnNext->isEnabled(), 2000);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return wizard.btnNext->isEnabled(); }, 2000));
         QTest::mouseClick(wizard.btnNext, Qt::LeftButton);
     }
 

@@ -77,7 +77,7 @@ protected:
         auto *pressed = wizard->findChild<QPushButton *>(QLatin1StringView(button));
         ASSERT_TRUE(pressed);
         // The buttons follow the window's state within the update interval.
-        QTRY_VERIFY_WITH_TIMEOUT(pressed->isEnabled(), 2000);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return pressed->isEnabled(); }, 2000));
         QTest::mouseClick(pressed, Qt::LeftButton);
     }
     void next() { press("btnNext"); }
@@ -286,14 +286,14 @@ TEST_F(StartWizTest, EnterWalksThePageAndThenGoesOn)
 {
     start(5);
     ASSERT_TRUE(QTest::qWaitForWindowActive(wizard));
-    QTRY_VERIFY_WITH_TIMEOUT(wizard->btnNext->isEnabled(), 2000);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return wizard->btnNext->isEnabled(); }, 2000));
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
     ASSERT_EQ(page(), QStringLiteral("tsEnt"));
     QWidget *const entPage = wizard->pcMain->currentWidget();
     auto *name = wizard->findChild<QLineEdit *>(QStringLiteral("edEntName"));
     name->setFocus();
     QTest::keyClicks(name, QStringLiteral("Home Firm"));
-    QTRY_VERIFY_WITH_TIMEOUT(wizard->btnNext->isEnabled(), 2000);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return wizard->btnNext->isEnabled(); }, 2000));
     const QList<QWidget *> fields = entPage->findChildren<QWidget *>();
     for (qsizetype presses = 0; page() == QStringLiteral("tsEnt") && presses <= fields.size(); ++presses) {
         ASSERT_TRUE(entPage->isAncestorOf(QApplication::focusWidget()));
@@ -442,7 +442,7 @@ TEST_F(StartWizBankTest, ABankMadeInThePickerIsChosenForTheAccount)
         pickedFrom = banks->ClassName();
         banks->aNew->trigger();
         picker.requestActionUpdate();
-        QTRY_VERIFY_WITH_TIMEOUT(picker.btnSelect->isEnabled(), 2000);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return picker.btnSelect->isEnabled(); }, 2000));
         QTest::mouseClick(picker.btnSelect, Qt::LeftButton);
     });
     QTest::mouseClick(wizard->btnNewBank, Qt::LeftButton);
@@ -535,7 +535,7 @@ TEST_F(StartWizFreshTest, TheFirstReferenceBooksAreMadeWithTheEnterpriseAndANewG
     type("edUnitShort", QStringLiteral("bx"));
     type("edCurrName", QStringLiteral("Hryvnia"));
     wizard->edCurrShort->clear();
-    QTRY_VERIFY_WITH_TIMEOUT(!wizard->btnNext->isEnabled(), 2000);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !wizard->btnNext->isEnabled(); }, 2000));
     type("edCurrShort", QStringLiteral("UAH"));
     type("edBankName", QStringLiteral("Lake bank"));
     type("edBankCode", QStringLiteral("300009"));

@@ -210,7 +210,7 @@ TEST_F(StockPicker, GoodsArePickedWhileTheRestOfTheListComesAndAfter)
     frame->DoRefresh(0, 0);
     ASSERT_TRUE(frame->IsLoading()) << "only the bolts came first";
     add(Bolt);
-    QTRY_VERIFY(!frame->IsLoading());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !frame->IsLoading(); }));
     add(Nut);
     EXPECT_EQ(picked(), (QList<std::pair<int, int>>{{Bolt, 1}, {Nut, 2}}));
 
