@@ -1,6 +1,5 @@
 #include "documents/model/ExtraTaxes.h"
 
-#include "core/rules/Rounding.h"
 #include "documents/model/DocPosTable.h"
 #include "documents/rules/PosSums.h"
 #include "platform/data/TDataSet.h"
@@ -18,6 +17,6 @@ void SetExtraTax(TDataSet &positions, int posid, int taxid, double rate)
         {.amount = pos.amount, .price = pos.price, .nds = pos.nds, .onvalue = pos.onvalue > 0 ? pos.onvalue : 1});
     positions.edit();
     rateField->setAsFloat(rate);
-    sumField->setAsFloat(RoundToDigits(-2, rate * sums.sumwonds / 100));
+    sumField->setAsFloat(LineTaxAmount(rate, sums.sumwonds));
     positions.post();
 }

@@ -12,6 +12,7 @@
 #include "core/session/ListRefresh.h"
 #include "core/session/SessionProfile.h"
 #include "documents/model/DocPosTable.h"
+#include "documents/model/LineTaxes.h"
 #include "documents/rules/DocTotals.h"
 #include "documents/rules/PosSums.h"
 #include "documents/rules/TaxEntries.h"
@@ -178,11 +179,9 @@ void TfmWaybillOut::GetTaxes()
 {
     if (!m_taxIds.isEmpty())
         return;
-    const auto taxes = OpenProvider(Connection(), QStringLiteral("pTaxes_List"));
-    for (taxes->first(); !taxes->eof(); taxes->next()) {
-        const int taxid = taxes->fieldByName(u"taxid")->asInteger();
+    for (const auto &[taxid, name] : ReadTaxBook(Connection())) {
         m_taxIds.append(taxid);
-        m_taxNames.insert(taxid, taxes->fieldByName(u"name")->asString());
+        m_taxNames.insert(taxid, name);
         tsPositions->cdsDetail->addCalculatedField(DocPosTable::taxRateField(taxid), TFieldType::Float);
         tsPositions->cdsDetail->addCalculatedField(DocPosTable::taxSumField(taxid), TFieldType::Float);
     }

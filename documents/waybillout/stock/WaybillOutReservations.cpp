@@ -10,6 +10,7 @@
 #include "documents/model/BatchTurnTable.h"
 #include "documents/model/DocModel.h"
 #include "documents/model/KeptCursor.h"
+#include "documents/model/LineReservations.h"
 #include "documents/model/PositionRuns.h"
 #include "documents/rules/DocPrompts.h"
 
@@ -52,25 +53,6 @@ void WaybillOutReservations::takeStoredTurns()
     m_ledger.setStoredTurns(BatchTurnTable::readAll(m_doc.mdWMatTurnOld));
 }
 
-void WaybillOutReservations::putTurns(int posId, const QList<BatchTurn> &turns)
-{
-    const ControlsDisabled controls(m_doc.mdWMatTurn);
-    BatchTurnTable::replaceTurnsOf(m_doc.mdWMatTurn, posId, turns);
-}
-
-void WaybillOutReservations::markPosition(int posId, int status, const std::optional<QString> &serials)
-{
-    TMemoryDataSet &positions = m_doc.mdDet;
-    KeptCursor kept(positions);
-    if (!locatePosition(positions, posId))
-        return;
-    positions.edit();
-    positions.fieldByName(u"status")->setAsInteger(status);
-    if (serials)
-        positions.fieldByName(u"sn")->setAsString(*serials);
-    positions.post();
-}
-
 bool WaybillOutReservations::DoSetRsv(const PositionToReserve &position, bool askPartial, bool newPosition)
 {
     takeStoredTurns();
@@ -89,8 +71,8 @@ bool WaybillOutReservations::DoSetRsv(const PositionToReserve &position, bool as
     } catch (...) {
         // Only a run that got as far as giving up what the position held leaves it unreserved.
         if (heldBefore() != before) {
-            putTurns(position.posid, {});
-            markPosition(position.posid, 0, QString());
+            LineReservations::putTurns(m_doc, position.posid, {});
+            LineReservations::markPosition(m_doc, position.posid, 0, QString());
         }
         throw;
     }
@@ -104,25 +86,25 @@ bool WaybillOutReservations::DoSetRsv(const PositionToReserve &position, bool as
     }
     if (!result.reserved)
         return false;
-    putTurns(position.posid, result.turns);
+    LineReservations::putTurns(m_doc, position.posid, result.turns);
     // Batches without serial numbers leave the position's own.
-    markPosition(position.posid, 1, result.serials.isEmpty() ? std::nullopt : std::optional(result.serials));
+    LineReservations::markPosition(m_doc, position.posid, 1, result.serials.isEmpty() ? std::nullopt : std::optional(result.serials));
     return true;
 }
 
 void WaybillOutReservations::DoRemoveRsv(int posId)
 {
     takeStoredTurns();
-    putTurns(posId, {});
+    LineReservations::putTurns(m_doc, posId, {});
     m_ledger.DoRemoveRsv(posId);
-    markPosition(posId, 0, QString());
+    LineReservations::markPosition(m_doc, posId, 0, QString());
 }
 
 void WaybillOutReservations::DelPos()
 {
     const int posId = m_doc.mdDet.fieldByName(u"posid")->asInteger();
     takeStoredTurns();
-    putTurns(posId, {});
+    LineReservations::putTurns(m_doc, posId, {});
     m_ledger.DoRemoveRsv(posId);
     m_doc.mdDet.deleteRecord();
 }

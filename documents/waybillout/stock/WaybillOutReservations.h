@@ -74,9 +74,6 @@ private:
     // DoSetRsv, with the server's reason in `refusal` when it refused the claim.
     bool tryReserve(const PositionToReserve &position, bool askPartial, bool newPosition, QString &refusal);
     static QString notReservedText(const QString &matname, const QString &refusal);
-    void putTurns(int posId, const QList<BatchTurn> &turns);
-    // Sets the position's status, and its serial numbers unless none are given.
-    void markPosition(int posId, int status, const std::optional<QString> &serials);
     void takeStoredTurns();
 
     DocModel &m_doc;

@@ -1,0 +1,40 @@
+#include "documents/model/LineTaxes.h"
+
+#include "core/data/ProviderCalls.h"
+#include "core/data/dnClientDataSet.h"
+#include "documents/model/DocModel.h"
+
+QList<std::pair<int, double>> TaxRatesOf(const LineTaxes &taxes)
+{
+    QList<std::pair<int, double>> rates;
+    for (auto tax = taxes.cbegin(); tax != taxes.cend(); ++tax)
+        rates.append({tax.key(), tax.value().rate});
+    return rates;
+}
+
+QList<TaxOfBook> ReadTaxBook(TdnSocketConnection &connection)
+{
+    QList<TaxOfBook> book;
+    const auto taxes = OpenProvider(connection, QStringLiteral("pTaxes_List"));
+    for (taxes->first(); !taxes->eof(); taxes->next())
+        book.append({taxes->fieldByName(u"taxid")->asInteger(), taxes->fieldByName(u"name")->asString()});
+    return book;
+}
+
+void LoadLineTaxes(TdnSocketConnection &connection, DocModel &doc, int wbillid)
+{
+    QMap<int, QMap<int, double>> ratesOfLine;
+    const auto stored =
+        OpenProvider(connection, QStringLiteral("pWaybillDet_GetTaxes"), {{QStringLiteral("wbillid"), wbillid}});
+    for (stored->first(); !stored->eof(); stored->next())
+        ratesOfLine[stored->fieldByName(u"posid")->asInteger()].insert(stored->fieldByName(u"taxid")->asInteger(),
+                                                                       stored->fieldByName(u"onvalue")->asFloat());
+    if (ratesOfLine.isEmpty())
+        return;
+    TDataSet &lines = doc.mdDet;
+    doc.forEachPosition([&] {
+        const int posid = lines.fieldByName(u"posid")->asInteger();
+        if (lines.fieldByName(u"postype")->asInteger() == ptGoods && ratesOfLine.contains(posid))
+            doc.setLineTaxRates(ratesOfLine.value(posid));
+    });
+}

@@ -1,0 +1,43 @@
+#pragma once
+
+#include <QList>
+#include <QMap>
+#include <QString>
+#include <utility>
+
+class DocModel;
+class TdnSocketConnection;
+
+// A further tax of the reference book (pTaxes_List), as a document window
+// lists it once when it opens.
+struct TaxOfBook
+{
+    int taxid = 0;
+    QString name{};
+    bool operator==(const TaxOfBook &) const = default;
+};
+
+// One further tax of a position: its rate in per cent and its amount on the
+// position's net sum in the base currency, rounded to cents.
+struct LineTax
+{
+    double rate = 0;
+    double amount = 0;
+    bool operator==(const LineTax &) const = default;
+};
+
+// The further taxes of one position, by tax id.
+using LineTaxes = QMap<int, LineTax>;
+
+// The tax ids and rates of `taxes`, as a save writes them (pWaybillDetTaxes_Ins).
+QList<std::pair<int, double>> TaxRatesOf(const LineTaxes &taxes);
+
+// The taxes of the reference book, in its order.
+QList<TaxOfBook> ReadTaxBook(TdnSocketConnection &connection);
+
+// The stored rates of the further taxes of document `wbillid`
+// (pWaybillDet_GetTaxes) into its goods positions, their amounts computed
+// afresh from each position as it stands. Rates of a position the document
+// no longer shows, of a service or of a tax the document has no fields for
+// are passed over.
+void LoadLineTaxes(TdnSocketConnection &connection, DocModel &doc, int wbillid);
