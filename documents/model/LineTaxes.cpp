@@ -3,6 +3,8 @@
 #include "core/data/ProviderCalls.h"
 #include "core/data/dnClientDataSet.h"
 #include "documents/model/DocModel.h"
+#include "documents/rules/PosSums.h"
+#include "documents/rules/TaxEntries.h"
 
 QList<std::pair<int, double>> TaxRatesOf(const LineTaxes &taxes)
 {
@@ -37,4 +39,22 @@ void LoadLineTaxes(TdnSocketConnection &connection, DocModel &doc, int wbillid)
         if (lines.fieldByName(u"postype")->asInteger() == ptGoods && ratesOfLine.contains(posid))
             doc.setLineTaxRates(ratesOfLine.value(posid));
     });
+}
+
+void ShowJournalTaxRates(TDataSet &row)
+{
+    for (const TaxEntry &tax : ParseTaxEntries(row.fieldByName(u"tax")->asString())) {
+        if (TField *rate = row.findField(DocPosTable::taxRateField(tax.taxid)))
+            rate->setAsFloat(tax.rate);
+    }
+}
+
+void ShowJournalTaxAmounts(TDataSet &row, const QList<int> &taxIds, double net)
+{
+    for (const int taxid : taxIds) {
+        const TField *rate = row.findField(DocPosTable::taxRateField(taxid));
+        TField *amount = row.findField(DocPosTable::taxSumField(taxid));
+        if (rate && amount && !rate->isNull())
+            amount->setAsFloat(LineTaxAmount(rate->asFloat(), net));
+    }
 }

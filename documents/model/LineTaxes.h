@@ -6,6 +6,7 @@
 #include <utility>
 
 class DocModel;
+class TDataSet;
 class TdnSocketConnection;
 
 // A further tax of the reference book (pTaxes_List), as a document window
@@ -41,3 +42,10 @@ QList<TaxOfBook> ReadTaxBook(TdnSocketConnection &connection);
 // no longer shows, of a service or of a tax the document has no fields for
 // are passed over.
 void LoadLineTaxes(TdnSocketConnection &connection, DocModel &doc, int wbillid);
+
+// A journal's detail row (fields "Tax" + id and "TaxRate" + id of the taxes
+// the journal lists): the rates its text `tax` lists ("id,rate;id,rate", read
+// by ParseTaxEntries). A tax the row has no fields for is passed over.
+void ShowJournalTaxRates(TDataSet &row);
+// Then, on the row's net sum `net`, the amounts of taxes `taxIds` it has a rate for.
+void ShowJournalTaxAmounts(TDataSet &row, const QList<int> &taxIds, double net);

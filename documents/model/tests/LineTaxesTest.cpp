@@ -103,4 +103,44 @@ TEST(LineTaxes, AreWrittenAsTheRatesASaveStores)
     EXPECT_TRUE(TaxRatesOf({}).isEmpty());
 }
 
+// A journal's detail row shows the rates its tax text lists, and their
+// amounts on its net sum; a tax the journal lists no columns for is passed over.
+TEST(JournalTaxes, ShowTheRatesOfTheTaxTextAndTheirAmounts)
+{
+    const struct
+    {
+        const char *text;
+        std::optional<double> exciseRate;
+        std::optional<double> exciseAmount;
+        std::optional<double> ecoRate;
+        std::optional<double> ecoAmount;
+    } cases[] = {
+        {"3,1.5;;7,20", 1.5, 3, 20, 40},
+        {"9,4;7,0.5", std::nullopt, std::nullopt, 0.5, 1},
+        {"3,abc;7,0", std::nullopt, std::nullopt, std::nullopt, std::nullopt},
+        {"", std::nullopt, std::nullopt, std::nullopt, std::nullopt},
+    };
+    for (const auto &c : cases) {
+        TMemoryDataSet row;
+        row.addField(QStringLiteral("tax"), TFieldType::String, 255);
+        for (const int taxid : {Excise, EcoFee}) {
+            row.addField(DocPosTable::taxRateField(taxid), TFieldType::Float);
+            row.addField(DocPosTable::taxSumField(taxid), TFieldType::Float);
+        }
+        row.createDataSet();
+        row.append();
+        row.fieldByName(u"tax")->setAsString(QString::fromLatin1(c.text));
+        ShowJournalTaxRates(row);
+        ShowJournalTaxAmounts(row, {Excise, EcoFee, NewTax}, 200);
+        const auto value = [&row](const QString &name) -> std::optional<double> {
+            const TField *field = row.fieldByName(name);
+            return field->isNull() ? std::nullopt : std::optional<double>(field->asFloat());
+        };
+        EXPECT_EQ(value(DocPosTable::taxRateField(Excise)), c.exciseRate) << c.text;
+        EXPECT_EQ(value(DocPosTable::taxSumField(Excise)), c.exciseAmount) << c.text;
+        EXPECT_EQ(value(DocPosTable::taxRateField(EcoFee)), c.ecoRate) << c.text;
+        EXPECT_EQ(value(DocPosTable::taxSumField(EcoFee)), c.ecoAmount) << c.text;
+    }
+}
+
 } // namespace lineTaxes
