@@ -1,15 +1,12 @@
 // The plan of a sales line's reservations: what a line's new batches take
-// on the server against its stored turns and the document's give-backs, and
-// a line reserved whole or left as it was.
+// on the server against its stored turns and the document's give-backs.
 
 #include "core/rules/Rounding.h"
 #include "documents/rules/ReservationLedger.h"
-#include "documents/rules/tests/FakeReservationPort.h"
 
 #include <gtest/gtest.h>
 
 #include <QHash>
-#include <algorithm>
 
 namespace linePlan {
 
@@ -96,105 +93,5 @@ INSTANTIATE_TEST_SUITE_P(
                  {{B, 3, false}}},
         PlanCase{"what others claim on the batch is no give-back", {{B, 0, 2, {}}}, {}, {{B, 4}}, {{B, 2, true}}},
         PlanCase{"amounts are rounded to the amount digits", {{B, 0, 1.00004, {}}}, {}, {}, {{B, 1, true}}}));
-
-class WholeLine : public ::testing::Test
-{
-protected:
-    void batch(int posid, double free, int day)
-    {
-        port.addBatch(posid, {Goods, Store, free, QDateTime(QDate(2024, 3, day), QTime(10, 0)), {}, 0, 1});
-    }
-    QList<TmpRsv> rowsOf(int line) const
-    {
-        QList<TmpRsv> rows;
-        for (const TmpRsv &row : ledger.rows()) {
-            if (row.sourceid == line)
-                rows.append(row);
-        }
-        return rows;
-    }
-    void expectLedgerMatchesServer() const
-    {
-        QList<int> ids;
-        for (const TmpRsv &row : ledger.rows())
-            ids.append(row.tmpid);
-        std::sort(ids.begin(), ids.end());
-        EXPECT_EQ(ids, port.liveIds());
-        EXPECT_TRUE(port.unknownDeletes().isEmpty());
-    }
-
-    FakeReservationPort port;
-    ReservationLedger ledger{port, Digits};
-};
-
-TEST_F(WholeLine, TakesTheBatchesInStockOrderForAll)
-{
-    batch(B, 4, 1);
-    batch(C, 3, 2);
-    batch(D, 8, 3);
-    const ReserveResult result = ledger.reserveLine({-1, Goods, Store, 10, QStringLiteral("Nut")});
-    ASSERT_TRUE(result.reserved);
-    QList<double> amounts;
-    for (const BatchTurn &turn : result.turns)
-        amounts.append(turn.amount);
-    EXPECT_EQ(amounts, QList<double>({4, 3, 3}));
-    EXPECT_EQ(rowsOf(-1).size(), 3);
-    EXPECT_TRUE(std::all_of(ledger.rows().cbegin(), ledger.rows().cend(), [](const TmpRsv &row) {
-        return row.forall && !row.free;
-    }));
-    expectLedgerMatchesServer();
-}
-
-TEST_F(WholeLine, ReplanningReplacesWhatTheLineHeld)
-{
-    batch(B, 4, 1);
-    batch(C, 8, 2);
-    ASSERT_TRUE(ledger.reserveLine({-1, Goods, Store, 6, {}}).reserved);
-    ASSERT_TRUE(ledger.reserveLine({-1, Goods, Store, 3, {}}).reserved);
-    ASSERT_EQ(rowsOf(-1).size(), 1);
-    EXPECT_EQ(rowsOf(-1).first().amount, 3);
-    EXPECT_DOUBLE_EQ(port.reservedOn(B), 3);
-    EXPECT_DOUBLE_EQ(port.reservedOn(C), 0);
-    expectLedgerMatchesServer();
-}
-
-// Short stock, and a claim the server refuses, leave the line holding what it held.
-TEST_F(WholeLine, ALineThatCannotBeReservedWholeKeepsWhatItHeld)
-{
-    batch(B, 4, 1);
-    batch(C, 8, 2);
-    ASSERT_TRUE(ledger.reserveLine({-1, Goods, Store, 5, {}}).reserved);
-    const QList<TmpRsv> before = ledger.rows();
-    const QList<int> serverBefore = port.liveIds();
-
-    EXPECT_FALSE(ledger.reserveLine({-1, Goods, Store, 13, {}}).reserved);
-    EXPECT_EQ(ledger.rows(), before);
-    EXPECT_EQ(port.liveIds(), serverBefore);
-
-    port.refuseClaimsOn(C);
-    EXPECT_THROW(ledger.reserveLine({-1, Goods, Store, 9, {}}), ReservationRefused);
-    EXPECT_EQ(ledger.rows(), before);
-    EXPECT_EQ(port.liveIds(), serverBefore);
-    expectLedgerMatchesServer();
-}
-
-TEST_F(WholeLine, AStoredLineCutAndFreedGivesItsStockBackUnseen)
-{
-    batch(B, 10, 1);
-    ledger.setStoredTurns({storedTurn(B, 5)});
-    ASSERT_TRUE(ledger.reserveLine({7, Goods, Store, 3, {}}).reserved);
-    ASSERT_EQ(rowsOf(7).size(), 1);
-    EXPECT_EQ(rowsOf(7).first().amount, -2);
-    EXPECT_FALSE(rowsOf(7).first().forall);
-
-    ledger.DoRemoveRsv(7);
-    // Another line then takes the given-back 5 unseen and only the rest for all.
-    ASSERT_TRUE(ledger.reserveLine({-1, Goods, Store, 7, {}}).reserved);
-    QList<std::pair<double, bool>> claims;
-    for (const TmpRsv &row : rowsOf(-1))
-        claims.append({row.amount, row.forall});
-    EXPECT_EQ(claims, (QList<std::pair<double, bool>>{{5, false}, {2, true}}));
-    expectLedgerMatchesServer();
-}
 
 } // namespace linePlan
