@@ -5,6 +5,17 @@
 #include "documents/model/BatchTurnTable.h"
 #include "documents/model/DocModel.h"
 #include "documents/model/KeptCursor.h"
+#include "documents/model/PositionRuns.h"
+#include "documents/rules/DocPrompts.h"
+
+namespace {
+
+QString reservingText(const char *key)
+{
+    return GetLangText(QStringLiteral("fmWaybill"), QString::fromLatin1(key));
+}
+
+} // namespace
 
 DocPos PickedPosition(const TDataSet &picked, bool services, const PickTarget &target, int posid)
 {
@@ -37,7 +48,8 @@ DocPos PickedPosition(const TDataSet &picked, bool services, const PickTarget &t
     return pos;
 }
 
-LineReservations::LineReservations(DocModel &doc, ReservationLedger &ledger) : m_doc(doc), m_ledger(ledger)
+LineReservations::LineReservations(DocModel &doc, ReservationLedger &ledger, DocPrompts &prompts)
+    : m_doc(doc), m_ledger(ledger), m_prompts(prompts)
 {
 }
 
@@ -121,4 +133,52 @@ QStringList LineReservations::FillMatsFromWMat(TDataSet &picked, bool services, 
         }
     }
     return refused;
+}
+
+bool LineReservations::reserveSelected(const PositionToReserve &position, QString &refusal)
+{
+    try {
+        return DoSetRsv(position);
+    } catch (const ReservationRefused &refused) {
+        refusal = QString::fromUtf8(refused.what());
+        return false;
+    }
+}
+
+bool LineReservations::reserveRow(const QString &matname, bool several, const PositionToReserve &position)
+{
+    QString refusal;
+    if (reserveSelected(position, refusal) || !Interactive)
+        return true;
+    if (!refusal.isEmpty())
+        refusal += QLatin1Char('\n');
+    if (several) {
+        return m_prompts.askOnError(reservingText("RsvErrorPr1") + QStringLiteral(": <") + matname +
+                                    QStringLiteral(">. ") + refusal + reservingText("RsvErrorPr2"));
+    }
+    m_prompts.showError(reservingText("RsvErrorPr1") + QStringLiteral(" <") + matname + QStringLiteral(">. ") +
+                        refusal);
+    return true;
+}
+
+void LineReservations::aSetRsvExecute(const QList<int> &selectedPosIds)
+{
+    if (Interactive && !m_prompts.askYesNo(reservingText("SetRsvConfirm")))
+        return;
+    WalkPositions(m_doc, reservingText("SetRsvPr"), selectedPosIds, [this](const DocPos &pos, bool several) {
+        if (pos.postype != ptGoods || pos.status.value_or(0) == 1)
+            return true;
+        return reserveRow(pos.matname, several, {pos.posid, pos.matid, pos.wid, pos.amount, pos.matname});
+    });
+}
+
+void LineReservations::aRemoveRsvExecute(const QList<int> &selectedPosIds)
+{
+    if (!m_prompts.askYesNo(reservingText("DelRsvConfirm")))
+        return;
+    WalkPositions(m_doc, reservingText("DelRsvPr"), selectedPosIds, [this](const DocPos &pos, bool) {
+        if (pos.status.value_or(0) != 0)
+            DoRemoveRsv(pos.posid);
+        return true;
+    });
 }

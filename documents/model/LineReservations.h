@@ -9,6 +9,7 @@
 
 class DocModel;
 struct DocPos;
+class DocPrompts;
 class TDataSet;
 
 // What lines picked into an open document take from its header.
@@ -35,11 +36,18 @@ DocPos PickedPosition(const TDataSet &picked, bool services, const PickTarget &t
 // A line is reserved whole or stays as it was: short stock, a failure while
 // its batches are read or chosen and a reservation the server refuses (the
 // stock was taken meanwhile) leave its batches, status and reservations
-// untouched.
+// untouched. The batches go in the ledger's batch order, which the dialog
+// sets from the common parameter chargetype.
 class LineReservations
 {
 public:
-    LineReservations(DocModel &doc, ReservationLedger &ledger);
+    LineReservations(DocModel &doc, ReservationLedger &ledger, DocPrompts &prompts);
+    virtual ~LineReservations() = default;
+    LineReservations(const LineReservations &) = delete;
+    LineReservations &operator=(const LineReservations &) = delete;
+
+    // Off while lines are filled in bulk: no confirmation and no error box is shown then.
+    bool Interactive = true;
 
     // Reserves the line's amount on its batches in stock order: true when it
     // is reserved, false when the stock is short. Throws, the line as it was,
@@ -56,14 +64,28 @@ public:
     // the server's reason.
     QStringList FillMatsFromWMat(TDataSet &picked, bool services, const PickTarget &target);
 
+    // Reserves the selected lines (in selection order) that are goods and
+    // not reserved yet, after asking (unless not Interactive); a line that
+    // cannot be reserved is told, and over several lines the user may stop.
+    void aSetRsvExecute(const QList<int> &selectedPosIds);
+    // Frees the selected lines that are reserved, after asking.
+    void aRemoveRsvExecute(const QList<int> &selectedPosIds);
+
     // The batch rows of line `posId` become `turns`.
     static void putTurns(DocModel &doc, int posId, const QList<BatchTurn> &turns);
     // Sets the line's status, and its serial numbers unless none are given.
     static void markPosition(DocModel &doc, int posId, int status, const std::optional<QString> &serials);
 
-private:
+protected:
+    // How a selected line is reserved: whole, with DoSetRsv. `refusal` takes
+    // the server's reason when it refused.
+    virtual bool reserveSelected(const PositionToReserve &position, QString &refusal);
     void takeStoredTurns();
 
     DocModel &m_doc;
     ReservationLedger &m_ledger;
+    DocPrompts &m_prompts;
+
+private:
+    bool reserveRow(const QString &matname, bool several, const PositionToReserve &position);
 };

@@ -6,6 +6,7 @@
 #include "documents/model/LineReservations.h"
 #include "documents/rules/PositionPrices.h"
 #include "documents/rules/tests/FakeReservationPort.h"
+#include "documents/rules/tests/ScriptedPrompts.h"
 
 #include <gtest/gtest.h>
 
@@ -97,7 +98,8 @@ protected:
     DocModel doc;
     FakeReservationPort port;
     ReservationLedger ledger{port, Digits};
-    LineReservations lines{doc, ledger};
+    ScriptedPrompts prompts;
+    LineReservations lines{doc, ledger, prompts};
 };
 
 struct PlanningCase
@@ -262,7 +264,8 @@ TEST_F(SalesLines, PickedRowsBecomeLinesReservedWhereTheServerAllows)
         picks.fieldByName(u"fullprice")->setAsFloat(12);
         picks.post();
     }
-    const PickTarget target{.currid = 1, .currname = QStringLiteral("UAH"), .rate = 1, .nds = NewLineVatRate(20, false)};
+    const PickTarget target{
+        .currid = 1, .currname = QStringLiteral("UAH"), .rate = 1, .nds = NewLineVatRate(20, false)};
 
     const QStringList refused = lines.FillMatsFromWMat(picks, false, target);
 
@@ -283,6 +286,36 @@ TEST_F(SalesLines, PickedRowsBecomeLinesReservedWhereTheServerAllows)
     doc.mdDet.last();
     EXPECT_EQ(DocPosTable::read(doc.mdDet).status, std::nullopt);
     EXPECT_EQ(DocPosTable::read(doc.mdDet).postype, ptService);
+}
+
+// Reserving a selection passes over services and reserved lines and tells
+// of a line the stock does not cover; freeing one leaves services alone.
+TEST_F(SalesLines, TheSelectionActionsReserveAndFreeOnlyGoodsLines)
+{
+    batch(C, 5, 1);
+    line(-1, 3);
+    line(-2, 1, ptService);
+    line(-3, 4);
+    line(-4, 2);
+
+    lines.aSetRsvExecute({-1, -2, -3});
+    EXPECT_EQ(lineOf(-1).status, 1);
+    EXPECT_EQ(lineOf(-2).status, std::nullopt);
+    EXPECT_EQ(lineOf(-3).status, 0) << "only 2 were left for it";
+    ASSERT_EQ(prompts.shown.size(), 2) << "the confirmation, then the line not reserved";
+    EXPECT_TRUE(prompts.shown.last().contains(QStringLiteral("<Nut>")));
+
+    prompts.shown.clear();
+    lines.aSetRsvExecute({-4});
+    EXPECT_EQ(lineOf(-4).status, 1);
+    EXPECT_EQ(prompts.shown.size(), 1);
+
+    lines.aRemoveRsvExecute({-1, -2, -4});
+    EXPECT_EQ(lineOf(-1).status, 0);
+    EXPECT_EQ(lineOf(-2).status, std::nullopt);
+    EXPECT_EQ(lineOf(-4).status, 0);
+    EXPECT_TRUE(ledger.rows().isEmpty());
+    EXPECT_TRUE(doc.mdWMatTurn.isEmpty());
 }
 
 } // namespace lineReservations

@@ -11,6 +11,7 @@
 #include "documents/model/LineReservations.h"
 #include "documents/model/StockPositions.h"
 #include "documents/rules/ServerReservationPort.h"
+#include "documents/rules/tests/ScriptedPrompts.h"
 #include "documents/save/BatchTurnRows.h"
 #include "documents/save/PositionRows.h"
 #include "testsupport/client/AdminSessionFixture.h"
@@ -189,13 +190,14 @@ TEST_F(SalesLinesOnServer, TwoSessionsAfterTheLastUnitsOneIsRefusedAndHoldsNothi
     ServerReservationPort otherPort(*other);
     ReservationLedger otherLedger(otherPort, Digits);
     DocModel otherDoc;
-    LineReservations otherLines(otherDoc, otherLedger);
+    ScriptedPrompts prompts;
+    LineReservations otherLines(otherDoc, otherLedger, prompts);
     append(otherDoc, nutLine(-1, 1, 10));
 
     PortWithRival port(own());
     ReservationLedger ledger(port, Digits);
     DocModel doc;
-    LineReservations lines(doc, ledger);
+    LineReservations lines(doc, ledger, prompts);
     append(doc, nutLine(-1, 5, 10));
     const DocPos before = DocPosTable::read(doc.mdDet);
     port.rival = [&] {
@@ -216,6 +218,13 @@ TEST_F(SalesLinesOnServer, TwoSessionsAfterTheLastUnitsOneIsRefusedAndHoldsNothi
     EXPECT_TRUE(ledger.rows().isEmpty());
     EXPECT_EQ(reservationsOnServer(), 1) << "only the other session's unit is held";
     EXPECT_TRUE(ledger.reserveLine({-1, Nut, Store, 4, {}}).reserved) << "what is left can still be taken";
+    // Planned again, the line's new reservations replace its old ones on the server.
+    ASSERT_TRUE(ledger.reserveLine({-1, Nut, Store, 3, {}}).reserved);
+    double held = 0;
+    for (const TmpRsv &row : ledger.rows())
+        held += row.amount;
+    EXPECT_DOUBLE_EQ(held, 3);
+    EXPECT_EQ(reservationsOnServer(), 1 + ledger.rows().size());
     otherLedger.dropAll();
 }
 
