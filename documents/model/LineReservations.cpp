@@ -80,7 +80,14 @@ void LineReservations::markPosition(DocModel &doc, int posId, int status, const 
 bool LineReservations::DoSetRsv(const PositionToReserve &position)
 {
     takeStoredTurns();
-    const ReserveResult result = m_ledger.reserveLine(position);
+    ReserveResult result;
+    try {
+        result = m_ledger.reserveLine(position);
+    } catch (const ReservationLost &) {
+        putTurns(m_doc, position.posid, {});
+        markPosition(m_doc, position.posid, 0, QString());
+        throw;
+    }
     if (!result.reserved)
         return false;
     putTurns(m_doc, position.posid, result.turns);

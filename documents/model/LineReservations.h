@@ -35,8 +35,8 @@ DocPos PickedPosition(const TDataSet &picked, bool services, const PickTarget &t
 //
 // A line is reserved whole or stays as it was: short stock, a failure while
 // its batches are read or chosen and a reservation the server refuses (the
-// stock was taken meanwhile) leave its batches, status and reservations
-// untouched. The batches go in the ledger's batch order, which the dialog
+// stock was taken meanwhile) leave its batches, status and reservations as
+// they were, never half of them. The batches go in the ledger's batch order, which the dialog
 // sets from the common parameter chargetype.
 class LineReservations
 {
@@ -51,7 +51,9 @@ public:
 
     // Reserves the line's amount on its batches in stock order: true when it
     // is reserved, false when the stock is short. Throws, the line as it was,
-    // when the server refuses (ReservationRefused, with its reason) or fails.
+    // when the server refuses (ReservationRefused, with its reason) or fails;
+    // only when the stock the line held was also taken in that moment
+    // (ReservationLost) is the line left unreserved.
     bool DoSetRsv(const PositionToReserve &position);
     // Frees every batch of goods line `posId`; its stored batches count as
     // free for this document again. A service line has nothing to free.

@@ -418,32 +418,45 @@ ReserveResult ReservationLedger::reserveLine(const PositionToReserve &position)
 
 void ReservationLedger::holdInstead(int sourceId, int matId, int wid, const QList<PlannedReservation> &planned)
 {
-    // Amounts that free stock go first, so that those taking it are checked against what they free.
-    QList<ReservationRequest> requests;
-    QList<qsizetype> plannedOf;  // the planned row of each request; -1 for a cancelled old row
-    for (const bool freeing : {true, false}) {
-        for (const TmpRsv &old : std::as_const(m_rows)) {
-            if (old.sourceid != sourceId || (old.amount > 0) != freeing)
-                continue;
-            requests.append({old.posid, matId, wid, 0, -old.amount});
-            plannedOf.append(-1);
+    QList<PlannedReservation> held;
+    for (const TmpRsv &row : std::as_const(m_rows)) {
+        if (row.sourceid == sourceId)
+            held.append({row.posid, row.amount, row.forall});
+    }
+    // The server weighs a claim for all against what is held for all, the
+    // line's own old rows too: they go first.
+    dropRows(sourceId, [](const TmpRsv &) { return true; });
+    try {
+        holdAll(sourceId, matId, wid, planned);
+    } catch (const std::exception &failure) {
+        const std::string reason = failure.what();
+        try {
+            holdAll(sourceId, matId, wid, held);
+        } catch (...) {
+            // Another session took the stock between: the line holds nothing now.
+            releaseStored(sourceId);
+            throw ReservationLost(reason);
         }
-        for (qsizetype i = 0; i < planned.size(); ++i) {
-            const PlannedReservation &row = planned.at(i);
-            if ((row.amount < 0) != freeing)
-                continue;
-            requests.append({row.posid, matId, wid, row.visible ? 1 : 0, row.amount});
-            plannedOf.append(i);
+        throw;
+    }
+}
+
+void ReservationLedger::holdAll(int sourceId, int matId, int wid, const QList<PlannedReservation> &rows)
+{
+    // Amounts that free stock go first, so that those taking it are checked against what they free.
+    QList<PlannedReservation> ordered;
+    for (const bool freeing : {true, false}) {
+        for (const PlannedReservation &row : rows) {
+            if ((row.amount < 0) == freeing)
+                ordered.append(row);
         }
     }
+    QList<ReservationRequest> requests;
+    for (const PlannedReservation &row : std::as_const(ordered))
+        requests.append({row.posid, matId, wid, row.visible ? 1 : 0, row.amount});
     const QList<int> ids = m_port.Rsv_AddList(requests);
-    dropRows(sourceId, [](const TmpRsv &) { return true; });
     for (qsizetype i = 0; i < ids.size(); ++i) {
-        if (plannedOf.at(i) < 0) {
-            m_port.Rsv_Delete(ids.at(i));
-            continue;
-        }
-        const PlannedReservation &row = planned.at(plannedOf.at(i));
+        const PlannedReservation &row = ordered.at(i);
         m_rows.append({sourceId, row.posid, row.amount, ids.at(i), false, row.visible});
     }
 }

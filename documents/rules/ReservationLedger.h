@@ -138,9 +138,10 @@ public:
     // as they were: when the stock is short (not reserved), and when reading
     // or choosing the batches or the server's check fails (the error goes on,
     // ReservationRefused when the server refused). The new reservations are
-    // asked of the server as one list, in which the line's old ones are
-    // cancelled, before the old ones go: no other session can take the stock
-    // between, and a refusal holds nothing new.
+    // asked of the server as one list, all or none, in place of the line's
+    // old ones; when the server refuses them the old ones are held again.
+    // Should another session have taken that stock in the moment between,
+    // the line holds nothing and ReservationLost says so.
     ReserveResult reserveLine(const PositionToReserve &position);
     // Drops the position's reservations and gives its stored batches back to
     // this document's own view; the caller drops its batch rows.
@@ -184,8 +185,10 @@ private:
     // The same without the rows of line `sourceId`.
     double heldByOthers(int sourceId, int posId) const;
     QList<BatchTurn> storedOf(int sourceId) const;
-    // The line's rows become `planned`, asked of the server with its old ones cancelled in one list.
+    // The line's rows become `planned`, or stay as they were (see reserveLine).
     void holdInstead(int sourceId, int matId, int wid, const QList<PlannedReservation> &planned);
+    // Holds `rows` for the line, asked of the server in one list.
+    void holdAll(int sourceId, int matId, int wid, const QList<PlannedReservation> &rows);
     // Registers one reservation row with the server.
     void add(int sourceId, int posId, int matId, int wid, bool visible, double amount, bool compensating = false);
     // Drops the rows of the position that `pick` selects.

@@ -177,27 +177,36 @@ TEST_F(SalesLines, ALineTheStockDoesNotCoverStaysAsItWas)
 
 // The server refusing a claim (another session took the stock meanwhile)
 // fails the line's planning: it keeps its batches, status, serial numbers
-// and reservations, and the refusal goes to the caller.
+// and reservations, and the refusal goes to the caller. Only when the stock
+// it held went in that moment too is it left unreserved.
 TEST_F(SalesLines, APlanningTheServerRefusesLeavesTheLineAsItWas)
 {
     batch(C, 3, 1);
     batch(B, 6, 2, QStringLiteral("SN-B"));
+    batch(D, 10, 3);
     line(-1, 4);
     ASSERT_TRUE(lines.DoSetRsv({-1, Nut, Store, 4, {}}));
     const QHash<int, double> turns = turnsOf(-1, doc.mdWMatTurn);
     const DocPos before = lineOf(-1);
-    const QList<TmpRsv> held = ledger.rows();
-    const QList<int> onServer = port.liveIds();
+    const QHash<int, double> held = heldBy(-1);
 
-    port.refuseClaimsOn(B);
-    EXPECT_THROW(lines.DoSetRsv({-1, Nut, Store, 7, {}}), ReservationRefused);
+    port.refuseClaimsOn(D);
+    EXPECT_THROW(lines.DoSetRsv({-1, Nut, Store, 12, {}}), ReservationRefused);
 
     EXPECT_EQ(turnsOf(-1, doc.mdWMatTurn), turns);
     EXPECT_EQ(lineOf(-1), before);
     EXPECT_EQ(before.sn, QStringLiteral("SN-B"));
-    EXPECT_EQ(ledger.rows(), held);
-    EXPECT_EQ(port.liveIds(), onServer);
+    EXPECT_EQ(heldBy(-1), held);
+    EXPECT_EQ(ledgerIds(), port.liveIds());
     EXPECT_TRUE(port.unknownDeletes().isEmpty());
+
+    port.refuseClaimsOn(B);
+    EXPECT_THROW(lines.DoSetRsv({-1, Nut, Store, 12, {}}), ReservationLost);
+    EXPECT_TRUE(turnsOf(-1, doc.mdWMatTurn).isEmpty());
+    EXPECT_EQ(lineOf(-1).status, 0);
+    EXPECT_TRUE(lineOf(-1).sn.isEmpty());
+    EXPECT_TRUE(heldBy(-1).isEmpty());
+    EXPECT_EQ(ledgerIds(), port.liveIds());
 }
 
 TEST_F(SalesLines, FreeingALineGivesItsSavedStockBackAndLeavesServicesAlone)

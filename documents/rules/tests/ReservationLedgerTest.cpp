@@ -476,11 +476,12 @@ TEST_F(Ledger, ALineThatCannotBeReservedWholeKeepsWhatItHeld)
 {
     batch(201, 4, 1);
     batch(202, 8, 2);
+    batch(203, 10, 3);
     ASSERT_TRUE(ledger.reserveLine({-1, Nut, MainWarehouse, 5, {}}).reserved);
     const QList<TmpRsv> before = ledger.rows();
     const QList<int> serverBefore = port.liveIds();
 
-    EXPECT_FALSE(ledger.reserveLine({-1, Nut, MainWarehouse, 13, {}}).reserved);
+    EXPECT_FALSE(ledger.reserveLine({-1, Nut, MainWarehouse, 23, {}}).reserved);
     EXPECT_EQ(ledger.rows(), before);
     EXPECT_EQ(port.liveIds(), serverBefore);
 
@@ -490,10 +491,26 @@ TEST_F(Ledger, ALineThatCannotBeReservedWholeKeepsWhatItHeld)
     EXPECT_EQ(port.liveIds(), serverBefore);
     port.failStockReads(false);
 
-    port.refuseClaimsOn(202);
-    EXPECT_THROW(ledger.reserveLine({-1, Nut, MainWarehouse, 9, {}}), ReservationRefused);
-    EXPECT_EQ(ledger.rows(), before);
-    EXPECT_EQ(port.liveIds(), serverBefore);
+    port.refuseClaimsOn(203);
+    EXPECT_THROW(ledger.reserveLine({-1, Nut, MainWarehouse, 13, {}}), ReservationRefused);
+    EXPECT_EQ(claimsOf(-1), QList<Claim>({{201, 4, true}, {202, 1, true}})) << "held again as they were";
+    EXPECT_DOUBLE_EQ(port.reservedOn(203), 0);
+    expectLedgerMatchesServer();
+}
+
+// Refused, and the stock it held taken in that moment too: the line holds
+// nothing, its stored batches given back to this document's own view.
+TEST_F(Ledger, ALineWhoseHeldStockWasTakenMeanwhileHoldsNothing)
+{
+    batch(201, 4, 1);
+    batch(202, 8, 2);
+    ledger.setStoredTurns({stored(202, -1, 1)});
+    ASSERT_TRUE(ledger.reserveLine({-1, Nut, MainWarehouse, 6, {}}).reserved);
+    ASSERT_EQ(claimsOf(-1), QList<Claim>({{201, 4, true}, {202, 1, true}}));
+
+    port.refuseClaimsOn(201);
+    EXPECT_THROW(ledger.reserveLine({-1, Nut, MainWarehouse, 7, {}}), ReservationLost);
+    EXPECT_EQ(claimsOf(-1), QList<Claim>({{202, -1, false}}));
     expectLedgerMatchesServer();
 }
 
