@@ -23,22 +23,27 @@ QList<TaxOfBook> ReadTaxBook(TdnSocketConnection &connection)
     return book;
 }
 
-void LoadLineTaxes(TdnSocketConnection &connection, DocModel &doc, int wbillid)
+void ApplyLineTaxRates(DocModel &doc, const LineTaxRates &rates)
 {
-    QMap<int, QMap<int, double>> ratesOfLine;
-    const auto stored =
-        OpenProvider(connection, QStringLiteral("pWaybillDet_GetTaxes"), {{QStringLiteral("wbillid"), wbillid}});
-    for (stored->first(); !stored->eof(); stored->next())
-        ratesOfLine[stored->fieldByName(u"posid")->asInteger()].insert(stored->fieldByName(u"taxid")->asInteger(),
-                                                                       stored->fieldByName(u"onvalue")->asFloat());
-    if (ratesOfLine.isEmpty())
+    if (rates.isEmpty())
         return;
     TDataSet &lines = doc.mdDet;
     doc.forEachPosition([&] {
         const int posid = lines.fieldByName(u"posid")->asInteger();
-        if (lines.fieldByName(u"postype")->asInteger() == ptGoods && ratesOfLine.contains(posid))
-            doc.setLineTaxRates(ratesOfLine.value(posid));
+        if (lines.fieldByName(u"postype")->asInteger() == ptGoods && rates.contains(posid))
+            doc.setLineTaxRates(rates.value(posid));
     });
+}
+
+void LoadLineTaxes(TdnSocketConnection &connection, DocModel &doc, int wbillid)
+{
+    LineTaxRates rates;
+    const auto stored =
+        OpenProvider(connection, QStringLiteral("pWaybillDet_GetTaxes"), {{QStringLiteral("wbillid"), wbillid}});
+    for (stored->first(); !stored->eof(); stored->next())
+        rates[stored->fieldByName(u"posid")->asInteger()].insert(stored->fieldByName(u"taxid")->asInteger(),
+                                                                 stored->fieldByName(u"onvalue")->asFloat());
+    ApplyLineTaxRates(doc, rates);
 }
 
 void ShowJournalTaxRates(TDataSet &row)

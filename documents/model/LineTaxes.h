@@ -36,6 +36,14 @@ QList<std::pair<int, double>> TaxRatesOf(const LineTaxes &taxes);
 // The taxes of the reference book, in its order.
 QList<TaxOfBook> ReadTaxBook(TdnSocketConnection &connection);
 
+// The rates of further taxes of a document's lines: line id, then tax id to per cent.
+using LineTaxRates = QMap<int, QMap<int, double>>;
+
+// Gives each goods line of `rates` those rates, its tax amounts computed
+// afresh from the line as it stands. Lines the document does not show,
+// services and taxes the document has no fields for are passed over.
+void ApplyLineTaxRates(DocModel &doc, const LineTaxRates &rates);
+
 // The stored rates of the further taxes of document `wbillid`
 // (pWaybillDet_GetTaxes) into its goods positions, their amounts computed
 // afresh from each position as it stands. Rates of a position the document

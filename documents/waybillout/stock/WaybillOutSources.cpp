@@ -11,7 +11,6 @@
 #include "core/session/ProgressScope.h"
 #include "documents/model/BatchTurnTable.h"
 #include "documents/model/DocModel.h"
-#include "documents/model/ExtraTaxes.h"
 #include "documents/waybillout/stock/WaybillOutReservations.h"
 
 #include <QScopeGuard>
@@ -205,8 +204,10 @@ bool WaybillOutSources::shipRemains(SourceKind kind)
 
 void WaybillOutSources::takeTaxes(const QList<SourceTax> &taxes)
 {
+    LineTaxRates rates;
     for (const SourceTax &tax : taxes)
-        SetExtraTax(m_doc.mdDet, tax.posid, tax.taxid, tax.onvalue);
+        rates[tax.posid].insert(tax.taxid, tax.onvalue);
+    ApplyLineTaxRates(m_doc, rates);
 }
 
 void WaybillOutSources::takeFullPrices()
