@@ -36,6 +36,7 @@ struct DocModel::FigureFields
     TField *total;
     TField *recno;
     QList<TField *> taxRates{};
+    QList<TField *> taxAmounts{};  // of the same taxes, in the same order
 };
 
 namespace {
@@ -108,8 +109,10 @@ void DocModel::reopenPositions(const std::function<void()> &addFields)
 void DocModel::takeFigureFields()
 {
     m_fields = std::make_unique<FigureFields>(mdDet);
-    for (const int taxid : m_taxIds)
+    for (const int taxid : m_taxIds) {
         m_fields->taxRates.append(mdDet.fieldByName(DocPosTable::taxRateField(taxid)));
+        m_fields->taxAmounts.append(mdDet.fieldByName(DocPosTable::taxSumField(taxid)));
+    }
 }
 
 int DocModel::NextPosID() const
@@ -150,7 +153,40 @@ void DocModel::UpdatePos()
     m_fields->sumnds->setAsFloat(sums.sumnds);
     m_fields->sumwonds->setAsFloat(sums.sumwonds);
     m_fields->sumcurr->setAsFloat(sums.sumcurr);
+    for (qsizetype i = 0; i < m_taxIds.size(); ++i) {
+        const double rate = m_fields->taxRates.at(i)->asFloat();
+        TField *amount = m_fields->taxAmounts.at(i);
+        if (rate > 0)
+            amount->setAsFloat(LineTaxAmount(rate, sums.sumwonds));
+        else
+            amount->clear();
+    }
     mdDet.post();
+}
+
+LineTaxes DocModel::lineTaxes() const
+{
+    LineTaxes taxes;
+    for (qsizetype i = 0; i < m_taxIds.size(); ++i) {
+        const double rate = m_fields->taxRates.at(i)->asFloat();
+        if (rate > 0)
+            taxes.insert(m_taxIds.at(i), {rate, m_fields->taxAmounts.at(i)->asFloat()});
+    }
+    return taxes;
+}
+
+void DocModel::setLineTaxRates(const QMap<int, double> &rates)
+{
+    if (mdDet.state() == TDataSetState::Browse)
+        mdDet.edit();
+    for (qsizetype i = 0; i < m_taxIds.size(); ++i) {
+        const double rate = rates.value(m_taxIds.at(i), 0);
+        if (rate > 0)
+            m_fields->taxRates.at(i)->setAsFloat(rate);
+        else
+            m_fields->taxRates.at(i)->clear();
+    }
+    UpdatePos();
 }
 
 void DocModel::forEachPosition(const std::function<void()> &change)

@@ -2,6 +2,7 @@
 
 #include "documents/model/BatchTurnTable.h"
 #include "documents/model/DocPosTable.h"
+#include "documents/model/LineTaxes.h"
 #include "documents/rules/DocTotals.h"
 #include "documents/rules/PosSums.h"
 #include "platform/data/TMemoryDataSet.h"
@@ -56,6 +57,13 @@ public:
     // The rate ("Tax" + id) and sum ("TaxRate" + id) fields of each extra tax.
     void addTaxFields(const QList<int> &taxIds);
     QList<int> taxIds() const { return m_taxIds; }
+    // The further taxes of the current position that it has a rate above 0 for.
+    LineTaxes lineTaxes() const;
+    // Gives the current position the rates `rates` (tax id to per cent) and
+    // none of the document's other taxes, then recomputes its sums and tax
+    // amounts. A tax the document has no fields for (made after it opened)
+    // is skipped.
+    void setLineTaxRates(const QMap<int, double> &rates);
 
     // Tells posts and deletions of another table of the document (the
     // temporary-reservation ledger's) as changes of the positions.
@@ -68,7 +76,8 @@ public:
     // row being calculated, inside onCalcFields); a value without content
     // counts 0, the same as in GetSummAll.
     PosFigures currentFigures() const;
-    // Computes the sums of the current position and posts them.
+    // Computes the sums of the current position and the amounts of its
+    // further taxes (in the base currency, on its net sum) and posts them.
     void UpdatePos();
     // Writes `rate` into the header and, unless they keep their own rates, into
     // every position, and recomputes their sums.

@@ -38,12 +38,17 @@ double EffectiveAmount(double amount, double norm)
     return norm > 0 ? amount * norm : amount;
 }
 
+double LineTaxAmount(double rate, double net)
+{
+    return RoundToCents(rate * net / 100);
+}
+
 double ExtraTaxes(const QList<double> &taxRates, double net)
 {
     double extra = 0;
     for (const double rate : taxRates) {
         if (rate != 0)
-            extra += RoundToCents(rate * net / 100);
+            extra += LineTaxAmount(rate, net);
     }
     return extra;
 }

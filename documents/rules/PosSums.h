@@ -33,6 +33,10 @@ struct PosSums
 // The quantity the sums are taken on: a normed service counts its hours.
 double EffectiveAmount(double amount, double norm);
 
+// The amount of a further tax of `rate` per cent on the net sum `net`,
+// rounded to cents: the one formula of a position's tax amount.
+double LineTaxAmount(double rate, double net);
+
 // The sum of the extra taxes on `net`, each rounded to cents.
 double ExtraTaxes(const QList<double> &taxRates, double net);
 

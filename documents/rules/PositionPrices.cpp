@@ -85,6 +85,11 @@ bool AllowTax(int taxType, PartnerKind kind)
     return ((taxType == 0 || taxType == 1) && person) || ((taxType == 0 || taxType == 2) && kind == PartnerKind::Firm);
 }
 
+double NewLineVatRate(double commonRate, bool enterprisePaysVat)
+{
+    return enterprisePaysVat ? commonRate : 0;
+}
+
 QList<PositionTax> PositionTaxes(const QList<GoodsTax> &taxes, PartnerKind partner, double netSum)
 {
     QList<PositionTax> charged;

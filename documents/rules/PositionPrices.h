@@ -80,6 +80,10 @@ enum class PartnerKind { Firm = 0, PrivatePerson = 1, Employee = 2, OwnEnterpris
 // employees, 2 to firms; no tax to an own enterprise.
 bool AllowTax(int taxType, PartnerKind kind);
 
+// The VAT rate of a new line of a sales document, however it is added: the
+// common rate when the document's own enterprise pays VAT, else 0.
+double NewLineVatRate(double commonRate, bool enterprisePaysVat);
+
 // An extra tax of the goods (taxid, taxtype, onvalue of the goods' taxes).
 struct GoodsTax
 {

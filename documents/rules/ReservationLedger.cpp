@@ -6,6 +6,55 @@
 
 #include <algorithm>
 
+namespace {
+
+// A need of `need` on a batch the document's other lines hold `onBatch` of:
+// what they gave back (a negative `onBatch`) is taken again unseen first,
+// only the rest visibly.
+QList<std::pair<bool, double>> splitNeed(double need, double onBatch, const std::function<double(double)> &round)
+{
+    if (onBatch >= 0)
+        return {{true, need}};
+    const double givenBack = round(-onBatch);
+    if (givenBack > need)
+        return {{false, need}};
+    QList<std::pair<bool, double>> parts{{false, givenBack}};
+    if (const double rest = round(need + onBatch); rest != 0)
+        parts.append({true, rest});
+    return parts;
+}
+
+} // namespace
+
+QList<PlannedReservation> PlanLineReservations(const QList<ChosenBatch> &chosen, const QList<BatchTurn> &stored,
+                                               const std::function<double(int posid)> &heldByOthers,
+                                               int amountDigits)
+{
+    const auto round = [amountDigits](double amount) { return RoundToDigits(amountDigits, amount); };
+    QList<PlannedReservation> planned;
+    QSet<int> kept;
+    for (const ChosenBatch &batch : chosen) {
+        double need = round(batch.amount);
+        const auto saved = std::find_if(stored.cbegin(), stored.cend(),
+                                        [&batch](const BatchTurn &turn) { return turn.posid == batch.posid; });
+        if (saved != stored.cend()) {
+            kept.insert(batch.posid);
+            need = round(need - round(saved->amount));
+            if (need < 0)
+                planned.append({batch.posid, need, false});
+        }
+        if (need <= 0)
+            continue;
+        for (const auto &[visible, amount] : splitNeed(need, round(heldByOthers(batch.posid)), round))
+            planned.append({batch.posid, amount, visible});
+    }
+    for (const BatchTurn &turn : stored) {
+        if (!kept.contains(turn.posid))
+            planned.append({turn.posid, round(-round(turn.amount)), false});
+    }
+    return planned;
+}
+
 ReservationLedger::ReservationLedger(ReservationPort &port, int amountDigits)
     : m_port(port), m_amountDigits(amountDigits)
 {
@@ -24,6 +73,26 @@ double ReservationLedger::heldOn(int posId) const
             held = round(held + round(row.amount));
     }
     return held;
+}
+
+double ReservationLedger::heldByOthers(int sourceId, int posId) const
+{
+    double held = 0;
+    for (const TmpRsv &row : m_rows) {
+        if (row.posid == posId && row.sourceid != sourceId)
+            held = round(held + round(row.amount));
+    }
+    return held;
+}
+
+QList<BatchTurn> ReservationLedger::storedOf(int sourceId) const
+{
+    QList<BatchTurn> stored;
+    for (const BatchTurn &turn : m_storedTurns) {
+        if (turn.sourceid == sourceId)
+            stored.append(turn);
+    }
+    return stored;
 }
 
 void ReservationLedger::add(int sourceId, int posId, int matId, int wid, bool visible, double amount, bool compensating)
@@ -110,19 +179,9 @@ void ReservationLedger::claimAll(const QList<BatchClaim> &claims)
         };
         if (!held.contains(c.posid))
             held.insert(c.posid, heldOn(c.posid));
-        const double onBatch = held.value(c.posid);
-        if (onBatch >= 0) {
-            plan(true, c.amount);
-            continue;
-        }
-        const double givenBack = round(-onBatch);
-        if (givenBack > c.amount) {
-            plan(false, c.amount);
-            continue;
-        }
-        plan(false, givenBack);
-        if (const double rest = round(c.amount + onBatch); rest != 0)
-            plan(true, rest);
+        const auto rounded = [this](double amount) { return round(amount); };
+        for (const auto &[visible, amount] : splitNeed(c.amount, held.value(c.posid), rounded))
+            plan(visible, amount);
     }
     QList<int> ids;
     try {
@@ -320,4 +379,84 @@ void ReservationLedger::dropAll()
 {
     m_port.dropAll();
     m_rows.clear();
+}
+
+ReserveResult ReservationLedger::reserveLine(const PositionToReserve &position)
+{
+    const int line = position.posid;
+    ReserveResult result;
+    result.amount = position.amount;
+    QList<ChosenBatch> chosen;
+    compensate(line);
+    try {
+        result.batches = m_port.freeBatches(position.matid, position.wid);
+        sortBatches(result.batches, m_batchOrder);
+        double available = 0;
+        for (FreeBatch &batch : result.batches) {
+            batch.amount = round(batch.amount);
+            available = round(available + batch.amount);
+        }
+        if (round(position.amount) <= available)
+            chosen = chooseBatches(result.batches, position.amount);
+    } catch (...) {
+        dropCompensation(line);
+        throw;
+    }
+    dropCompensation(line);
+    if (chosen.isEmpty())
+        return result;
+    const auto others = [this, line](int posId) { return heldByOthers(line, posId); };
+    holdInstead(line, position.matid, position.wid,
+                PlanLineReservations(chosen, storedOf(line), others, m_amountDigits));
+    for (const ChosenBatch &batch : chosen)
+        result.turns.append({.posid = batch.posid, .matid = position.matid, .wid = position.wid, .sourceid = line,
+                             .amount = round(batch.amount), .SN = batch.sn});
+    result.serials = serialsOf(chosen);
+    result.reserved = true;
+    return result;
+}
+
+void ReservationLedger::holdInstead(int sourceId, int matId, int wid, const QList<PlannedReservation> &planned)
+{
+    QList<PlannedReservation> held;
+    for (const TmpRsv &row : std::as_const(m_rows)) {
+        if (row.sourceid == sourceId)
+            held.append({row.posid, row.amount, row.forall});
+    }
+    // The server weighs a claim for all against what is held for all, the
+    // line's own old rows too: they go first.
+    dropRows(sourceId, [](const TmpRsv &) { return true; });
+    try {
+        holdAll(sourceId, matId, wid, planned);
+    } catch (const std::exception &failure) {
+        const std::string reason = failure.what();
+        try {
+            holdAll(sourceId, matId, wid, held);
+        } catch (...) {
+            // Another session took the stock between: the line holds nothing now.
+            releaseStored(sourceId);
+            throw ReservationLost(reason);
+        }
+        throw;
+    }
+}
+
+void ReservationLedger::holdAll(int sourceId, int matId, int wid, const QList<PlannedReservation> &rows)
+{
+    // Amounts that free stock go first, so that those taking it are checked against what they free.
+    QList<PlannedReservation> ordered;
+    for (const bool freeing : {true, false}) {
+        for (const PlannedReservation &row : rows) {
+            if ((row.amount < 0) == freeing)
+                ordered.append(row);
+        }
+    }
+    QList<ReservationRequest> requests;
+    for (const PlannedReservation &row : std::as_const(ordered))
+        requests.append({row.posid, matId, wid, row.visible ? 1 : 0, row.amount});
+    const QList<int> ids = m_port.Rsv_AddList(requests);
+    for (qsizetype i = 0; i < ids.size(); ++i) {
+        const PlannedReservation &row = ordered.at(i);
+        m_rows.append({sourceId, row.posid, row.amount, ids.at(i), false, row.visible});
+    }
 }

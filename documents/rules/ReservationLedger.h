@@ -67,6 +67,26 @@ struct BatchClaim
     double amount = 0;
 };
 
+// A reservation row planned for a position before the server holds it:
+// `amount` of batch `posid`, negative to give stock back.
+struct PlannedReservation
+{
+    int posid = 0;
+    double amount = 0;
+    bool visible = false;
+    bool operator==(const PlannedReservation &) const = default;
+};
+
+// The reservations that hold a line's new batches `chosen` in place of the
+// turns the document stored for it (`stored`, of that line alone): on each
+// batch the difference to what was stored, a rise taken unseen from what the
+// document's other lines gave back of the batch (`heldByOthers` negative)
+// and visibly beyond it, a fall given back unseen; a stored batch no longer
+// used is given back whole. Amounts are rounded to 10^amountDigits.
+QList<PlannedReservation> PlanLineReservations(const QList<ChosenBatch> &chosen, const QList<BatchTurn> &stored,
+                                               const std::function<double(int posid)> &heldByOthers,
+                                               int amountDigits);
+
 // The position that takes the chosen batch `index` (from 0) when a position
 // is split over its batches; the first one is the position itself.
 using PositionOfBatch = std::function<int(int index)>;
@@ -113,6 +133,16 @@ public:
     // `positionOf` names (the batch rows and reservations are that position's).
     ReserveResult DoSetRsv(const PositionToReserve &position, bool askPartial, bool newPosition,
                            const PositionOfBatch &positionOf);
+    // Reserves line `position` whole on its batches in the batch order (no
+    // question when the stock is short), or leaves the line and what it holds
+    // as they were: when the stock is short (not reserved), and when reading
+    // or choosing the batches or the server's check fails (the error goes on,
+    // ReservationRefused when the server refused). The new reservations are
+    // asked of the server as one list, all or none, in place of the line's
+    // old ones; when the server refuses them the old ones are held again.
+    // Should another session have taken that stock in the moment between,
+    // the line holds nothing and ReservationLost says so.
+    ReserveResult reserveLine(const PositionToReserve &position);
     // Drops the position's reservations and gives its stored batches back to
     // this document's own view; the caller drops its batch rows.
     void DoRemoveRsv(int posId);
@@ -152,6 +182,13 @@ private:
     double round(double amount) const;
     // What the document holds on the batch: every row, whatever its position.
     double heldOn(int posId) const;
+    // The same without the rows of line `sourceId`.
+    double heldByOthers(int sourceId, int posId) const;
+    QList<BatchTurn> storedOf(int sourceId) const;
+    // The line's rows become `planned`, or stay as they were (see reserveLine).
+    void holdInstead(int sourceId, int matId, int wid, const QList<PlannedReservation> &planned);
+    // Holds `rows` for the line, asked of the server in one list.
+    void holdAll(int sourceId, int matId, int wid, const QList<PlannedReservation> &rows);
     // Registers one reservation row with the server.
     void add(int sourceId, int posId, int matId, int wid, bool visible, double amount, bool compensating = false);
     // Drops the rows of the position that `pick` selects.

@@ -61,6 +61,14 @@ private:
     std::optional<qsizetype> m_refused;
 };
 
+// A line's new reservations were refused and the stock it held before was
+// taken meanwhile: it holds nothing now.
+class ReservationLost : public ReservationRefused
+{
+public:
+    using ReservationRefused::ReservationRefused;
+};
+
 // The server's temporary reservations as one document dialog uses them: the
 // reservations it makes belong to it alone.
 class ReservationPort

@@ -2,6 +2,7 @@
 
 #include "core/data/ProviderCalls.h"
 #include "core/rules/Rounding.h"
+#include "documents/model/DocModel.h"
 #include "documents/model/DocPosTable.h"
 
 namespace {
@@ -91,6 +92,13 @@ GoodsRow GoodsRow::of(const DocPos &pos, int num, int amountDigits)
             .num = num,
             .sn = pos.sn,
             .properties = PositionProperties::of(pos)};
+}
+
+GoodsRow GoodsRow::ofLine(const DocModel &model, int amountDigits)
+{
+    GoodsRow row = of(DocPosTable::read(model.mdDet), model.mdDet.recNo(), amountDigits);
+    row.taxes = TaxRatesOf(model.lineTaxes());
+    return row;
 }
 
 ServiceRow ServiceRow::of(const DocPos &pos, int num, int currid, int amountDigits)

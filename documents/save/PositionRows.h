@@ -8,6 +8,7 @@
 #include <optional>
 #include <utility>
 
+class DocModel;
 struct DocPos;
 class TdnSocketConnection;
 
@@ -56,6 +57,9 @@ struct GoodsRow
     // Goods position `pos` as it stands, numbered `num`, its amount rounded
     // to `amountDigits`; a document changes what it stores otherwise.
     static GoodsRow of(const DocPos &pos, int num, int amountDigits);
+    // The current goods line of `model` the same way, numbered by its row,
+    // with the rates of its further taxes.
+    static GoodsRow ofLine(const DocModel &model, int amountDigits);
 };
 
 // One service position as its document stores it.

@@ -25,7 +25,7 @@
 #include "documents/dialogs/SetDiscount.h"
 #include "documents/model/DocPosTable.h"
 #include "documents/rules/SelectedDiscount.h"
-#include "documents/waybillout/StockPositions.h"
+#include "documents/model/StockPositions.h"
 #include "documents/waybillout/StoredWaybill.h"
 #include "documents/rules/WarrantyWords.h"
 #include "kit/forms/FormRegistry.h"
@@ -306,15 +306,13 @@ void TfrmEditWaybillOut::declareOwnColumns()
 void TfrmEditWaybillOut::GetTaxes()
 {
     try {
-        const auto taxes = OpenProvider(Connection(), QStringLiteral("pTaxes_List"));
-        for (taxes->first(); !taxes->eof(); taxes->next())
-            m_taxes.append({taxes->fieldByName(u"taxid")->asInteger(), taxes->fieldByName(u"name")->asString()});
+        m_taxes = ReadTaxBook(Connection());
     } catch (const std::exception &e) {
         WriteToLog(QStringLiteral("! TfrmEditWaybillOut taxes: %1").arg(QString::fromUtf8(e.what())));
     }
     QList<int> taxIds;
-    for (const auto &tax : m_taxes)
-        taxIds << tax.first;
+    for (const TaxOfBook &tax : m_taxes)
+        taxIds << tax.taxid;
     Doc.addTaxFields(taxIds);
 }
 
@@ -605,7 +603,7 @@ void TfrmEditWaybillOut::loadPositions(int wbillid)
     JoinSerialsOfBatches(Doc);
     OldContrID = ContractOf(Connection(), wbillid);
     edContr->SetID(OldContrID);
-    LoadExtraTaxes(Connection(), Doc, wbillid);
+    LoadLineTaxes(Connection(), Doc, wbillid);
     mdTmpIds.setStoredTurns(StoredTurns(Doc));
     Positions->SelectFocusedNode();
 }
@@ -966,14 +964,7 @@ void TfrmEditWaybillOut::AddMats(const QString &ids)
         Doc.mdDet.emptyDataSet();
         const int priceType = GetDefPriceType(Connection());
         const auto sellingPrice = [&](const DocPos &pos) {
-            MatPrices prices;
-            GetMatPrices(Connection(), pos.matid, prices);
-            const double basePrice = Profile().POType == 0 ? prices.AvgPrice : prices.LastInPrice;
-            bool withVAT = true;
-            const double price =
-                GetDefPriceOut(Connection(), pos.matid, priceType, basePrice, OnDate.date(), State().rate(),
-                               withVAT, 0);
-            return PriceWithVAT(price, withVAT, pos.nds);
+            return DefaultSellingPrice(Connection(), pos, priceType, OnDate.date(), State().rate(), Profile().POType);
         };
         const StockPositionsResult added =
             AddStockPositions(Connection(), Doc, mdTmpIds, ids, priceType, Profile().MatPrecision, sellingPrice);

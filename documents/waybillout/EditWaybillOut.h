@@ -225,7 +225,7 @@ private:
     WaybillOutPositionCommands *const m_commands;
     WaybillOutPayment *const m_payment;
     TDataSource *m_persons;
-    QList<std::pair<int, QString>> m_taxes;
+    QList<TaxOfBook> m_taxes;
     QSet<int> m_batchSources;
     // Recalculations of the totals since the load; the first leaves the pay sum alone.
     int m_recalcCount = 0;

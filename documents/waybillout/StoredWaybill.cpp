@@ -6,7 +6,6 @@
 #include "documents/model/BatchTurnTable.h"
 #include "documents/model/DocModel.h"
 #include "documents/model/DocPosTable.h"
-#include "documents/model/ExtraTaxes.h"
 
 #include <QHash>
 
@@ -105,15 +104,6 @@ void JoinSerialsOfBatches(DocModel &doc)
         sn->setAsString(serials.value(posid->asInteger()).join(QStringLiteral("; ")));
         positions.post();
     }
-}
-
-void LoadExtraTaxes(TdnSocketConnection &connection, DocModel &doc, int wbillid)
-{
-    const auto taxes = openOf(connection, "pWaybillDet_GetTaxes", wbillid);
-    const HeldControls held(doc.mdDet);
-    for (taxes->first(); !taxes->eof(); taxes->next())
-        SetExtraTax(doc.mdDet, taxes->fieldByName(u"posid")->asInteger(), taxes->fieldByName(u"taxid")->asInteger(),
-                    taxes->fieldByName(u"onvalue")->asFloat());
 }
 
 QList<BatchTurn> StoredTurns(const DocModel &doc)

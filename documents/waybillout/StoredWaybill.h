@@ -50,9 +50,6 @@ void LoadPositions(TdnSocketConnection &connection, DocModel &doc, int wbillid);
 // A serial-number position without its numbers takes those of its batches,
 // joined by "; ".
 void JoinSerialsOfBatches(DocModel &doc);
-// The rates of the positions' extra taxes, with their sums on each
-// position's net sum.
-void LoadExtraTaxes(TdnSocketConnection &connection, DocModel &doc, int wbillid);
 
 // The batch rows of the document as it was loaded (mdWMatTurnOld).
 QList<BatchTurn> StoredTurns(const DocModel &doc);

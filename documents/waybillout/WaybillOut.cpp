@@ -12,9 +12,9 @@
 #include "core/session/ListRefresh.h"
 #include "core/session/SessionProfile.h"
 #include "documents/model/DocPosTable.h"
+#include "documents/model/LineTaxes.h"
 #include "documents/rules/DocTotals.h"
 #include "documents/rules/PosSums.h"
-#include "documents/rules/TaxEntries.h"
 #include "documents/rules/WarrantyWords.h"
 #include "documents/journal/JournalFormats.h"
 #include "documents/journal/JournalWidgets.h"
@@ -178,11 +178,9 @@ void TfmWaybillOut::GetTaxes()
 {
     if (!m_taxIds.isEmpty())
         return;
-    const auto taxes = OpenProvider(Connection(), QStringLiteral("pTaxes_List"));
-    for (taxes->first(); !taxes->eof(); taxes->next()) {
-        const int taxid = taxes->fieldByName(u"taxid")->asInteger();
+    for (const auto &[taxid, name] : ReadTaxBook(Connection())) {
         m_taxIds.append(taxid);
-        m_taxNames.insert(taxid, taxes->fieldByName(u"name")->asString());
+        m_taxNames.insert(taxid, name);
         tsPositions->cdsDetail->addCalculatedField(DocPosTable::taxRateField(taxid), TFieldType::Float);
         tsPositions->cdsDetail->addCalculatedField(DocPosTable::taxSumField(taxid), TFieldType::Float);
     }
@@ -320,17 +318,9 @@ void TfmWaybillOut::RefreshInfo()
 
 void TfmWaybillOut::CalcDetailFields(TDataSet &row)
 {
-    for (const TaxEntry &tax : ParseTaxEntries(row.fieldByName(u"tax")->asString())) {
-        if (TField *rate = row.findField(DocPosTable::taxRateField(tax.taxid)))
-            rate->setAsFloat(tax.rate);
-    }
+    ShowJournalTaxRates(row);
     TfmBaseWBDoc::CalcDetailFields(row);
-    const double net = row.fieldByName(u"sumwonds")->asFloat();
-    for (const int taxid : m_taxIds) {
-        const TField *rate = row.fieldByName(DocPosTable::taxRateField(taxid));
-        if (!rate->isNull())
-            row.fieldByName(DocPosTable::taxSumField(taxid))->setAsFloat(ExtraTaxes({rate->asFloat()}, net));
-    }
+    ShowJournalTaxAmounts(row, m_taxIds, row.fieldByName(u"sumwonds")->asFloat());
     const TField *period = row.fieldByName(u"wperiod");
     if (!period->isNull()) {
         const WarrantyState state =

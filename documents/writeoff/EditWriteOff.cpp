@@ -16,7 +16,7 @@
 #include "core/session/SessionProfile.h"
 #include "documents/base/PaymentGroup.h"
 #include "documents/editors/EditorControls.h"
-#include "documents/waybillout/StockPositions.h"
+#include "documents/model/StockPositions.h"
 #include "kit/search/dnDBLookupCombo.h"
 #include "kit/widgets/FormTools.h"
 #include "kit/widgets/dnGroupBox.h"

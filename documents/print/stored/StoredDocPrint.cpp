@@ -13,6 +13,7 @@
 #include "documents/inventory/InventoryPrint.h"
 #include "documents/journal/EditorPrint.h"
 #include "documents/model/DocModel.h"
+#include "documents/model/LineTaxes.h"
 #include "documents/print/WarrantyDocPrint.h"
 #include "documents/print/WaybillInPrint.h"
 #include "documents/print/WaybillOutPrint.h"
@@ -97,7 +98,7 @@ void loadOutgoingPositions(TdnSocketConnection &connection, DocModel &doc, int w
         taxIds << tax.taxid;
     doc.addTaxFields(taxIds);
     LoadPositions(connection, doc, wbillid);
-    LoadExtraTaxes(connection, doc, wbillid);
+    LoadLineTaxes(connection, doc, wbillid);
     if (!posIds.isEmpty())
         removePositions(doc.mdDet,
                         [&posIds](const TDataSet &row) { return !posIds.contains(row.fieldByName(u"posid")->asInteger()); });

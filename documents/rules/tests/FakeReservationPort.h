@@ -36,6 +36,8 @@ public:
     }
     void forgetBatch(int posid) { m_gone.insert(posid); }
     void refuseClaimsOn(int posid) { m_refused.insert(posid); }
+    // The stock reads fail, as when the server cannot be reached.
+    void failStockReads(bool fail) { m_failReads = fail; }
 
     int Rsv_Add(int posId, int, int, bool visible, double amount) override
     {
@@ -72,6 +74,8 @@ public:
     }
     QList<FreeBatch> freeBatches(int matId, int wid) override
     {
+        if (m_failReads)
+            throw std::runtime_error("the stock could not be read");
         QList<FreeBatch> free;
         for (int posid : std::as_const(m_order)) {
             const Batch &batch = m_batches[posid];
@@ -100,6 +104,7 @@ private:
     QList<int> m_order;
     QSet<int> m_gone;
     QSet<int> m_refused;
+    bool m_failReads = false;
     QMap<int, Reservation> m_live;
     QList<int> m_unknownDeletes;
     int m_lastId = 0;

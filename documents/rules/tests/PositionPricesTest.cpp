@@ -283,7 +283,17 @@ INSTANTIATE_TEST_SUITE_P(
                       TaxCase{1, PartnerKind::Firm, false}, TaxCase{1, PartnerKind::PrivatePerson, true},
                       TaxCase{1, PartnerKind::Employee, true}, TaxCase{1, PartnerKind::OwnEnterprise, false},
                       TaxCase{2, PartnerKind::Firm, true}, TaxCase{2, PartnerKind::PrivatePerson, false},
-                      TaxCase{2, PartnerKind::Employee, false}, TaxCase{2, PartnerKind::OwnEnterprise, false}));
+                      TaxCase{2, PartnerKind::Employee, false}, TaxCase{2, PartnerKind::OwnEnterprise, false},
+                      TaxCase{9, PartnerKind::Firm, false}, TaxCase{9, PartnerKind::PrivatePerson, false},
+                      TaxCase{-1, PartnerKind::Employee, false}, TaxCase{0, PartnerKind(4), false}));
+
+// However a line is added, its VAT is that of the document's own enterprise.
+TEST(NewLineVat, IsTheCommonRateOnlyWhenTheDocumentsEnterprisePaysVat)
+{
+    EXPECT_EQ(NewLineVatRate(20, true), 20);
+    EXPECT_EQ(NewLineVatRate(20, false), 0);
+    EXPECT_EQ(NewLineVatRate(0, true), 0);
+}
 
 // ---- discounts as typed
 

@@ -444,4 +444,88 @@ TEST_F(Ledger, DroppingAllEmptiesTheLedgerAndTheServer)
     EXPECT_TRUE(port.liveIds().isEmpty());
 }
 
+// ---- a sales line reserved whole or left as it was
+
+TEST_F(Ledger, ALineTakesItsBatchesInStockOrderForAll)
+{
+    batch(201, 4, 1);
+    batch(202, 3, 2);
+    batch(203, 8, 3);
+    const ReserveResult result = ledger.reserveLine({-1, Nut, MainWarehouse, 10, QStringLiteral("Nut")});
+    ASSERT_TRUE(result.reserved);
+    EXPECT_EQ(result.turns, QList<BatchTurn>({stored(201, -1, 4), stored(202, -1, 3), stored(203, -1, 3)}));
+    EXPECT_EQ(claimsOf(-1), QList<Claim>({{201, 4, true}, {202, 3, true}, {203, 3, true}}));
+    expectLedgerMatchesServer();
+}
+
+TEST_F(Ledger, ALineReplannedHoldsOnlyItsNewPlan)
+{
+    batch(201, 4, 1);
+    batch(202, 8, 2);
+    ASSERT_TRUE(ledger.reserveLine({-1, Nut, MainWarehouse, 6, {}}).reserved);
+    ASSERT_TRUE(ledger.reserveLine({-1, Nut, MainWarehouse, 3, {}}).reserved);
+    EXPECT_EQ(claimsOf(-1), QList<Claim>({{201, 3, true}}));
+    EXPECT_DOUBLE_EQ(port.reservedOn(201), 3);
+    EXPECT_DOUBLE_EQ(port.reservedOn(202), 0);
+    expectLedgerMatchesServer();
+}
+
+// Short stock, a failing stock read and a claim the server refuses leave the
+// line holding what it held.
+TEST_F(Ledger, ALineThatCannotBeReservedWholeKeepsWhatItHeld)
+{
+    batch(201, 4, 1);
+    batch(202, 8, 2);
+    batch(203, 10, 3);
+    ASSERT_TRUE(ledger.reserveLine({-1, Nut, MainWarehouse, 5, {}}).reserved);
+    const QList<TmpRsv> before = ledger.rows();
+    const QList<int> serverBefore = port.liveIds();
+
+    EXPECT_FALSE(ledger.reserveLine({-1, Nut, MainWarehouse, 23, {}}).reserved);
+    EXPECT_EQ(ledger.rows(), before);
+    EXPECT_EQ(port.liveIds(), serverBefore);
+
+    port.failStockReads(true);
+    EXPECT_THROW(ledger.reserveLine({-1, Nut, MainWarehouse, 6, {}}), std::runtime_error);
+    EXPECT_EQ(ledger.rows(), before);
+    EXPECT_EQ(port.liveIds(), serverBefore);
+    port.failStockReads(false);
+
+    port.refuseClaimsOn(203);
+    EXPECT_THROW(ledger.reserveLine({-1, Nut, MainWarehouse, 13, {}}), ReservationRefused);
+    EXPECT_EQ(claimsOf(-1), QList<Claim>({{201, 4, true}, {202, 1, true}})) << "held again as they were";
+    EXPECT_DOUBLE_EQ(port.reservedOn(203), 0);
+    expectLedgerMatchesServer();
+}
+
+// Refused, and the stock it held taken in that moment too: the line holds
+// nothing, its stored batches given back to this document's own view.
+TEST_F(Ledger, ALineWhoseHeldStockWasTakenMeanwhileHoldsNothing)
+{
+    batch(201, 4, 1);
+    batch(202, 8, 2);
+    ledger.setStoredTurns({stored(202, -1, 1)});
+    ASSERT_TRUE(ledger.reserveLine({-1, Nut, MainWarehouse, 6, {}}).reserved);
+    ASSERT_EQ(claimsOf(-1), QList<Claim>({{201, 4, true}, {202, 1, true}}));
+
+    port.refuseClaimsOn(201);
+    EXPECT_THROW(ledger.reserveLine({-1, Nut, MainWarehouse, 7, {}}), ReservationLost);
+    EXPECT_EQ(claimsOf(-1), QList<Claim>({{202, -1, false}}));
+    expectLedgerMatchesServer();
+}
+
+TEST_F(Ledger, AStoredLineCutAndThenFreedGivesItsStockBackUnseen)
+{
+    batch(201, 10, 1);
+    ledger.setStoredTurns({stored(201, 7, 5)});
+    ASSERT_TRUE(ledger.reserveLine({7, Nut, MainWarehouse, 3, {}}).reserved);
+    EXPECT_EQ(claimsOf(7), QList<Claim>({{201, -2, false}}));
+
+    ledger.DoRemoveRsv(7);
+    // Another line then takes the given-back 5 unseen and only the rest for all.
+    ASSERT_TRUE(ledger.reserveLine({-1, Nut, MainWarehouse, 7, {}}).reserved);
+    EXPECT_EQ(claimsOf(-1), QList<Claim>({{201, 5, false}, {201, 2, true}}));
+    expectLedgerMatchesServer();
+}
+
 } // namespace

@@ -103,17 +103,10 @@ void WaybillOutSave::gatherPositions()
             return;
         }
         m_dialogIdOfGoods.append(pos.posid);
-        QList<std::pair<int, double>> taxes;
-        for (const int taxid : m_model.taxIds()) {
-            const double rate = det.fieldByName(DocPosTable::taxRateField(taxid))->asFloat();
-            if (rate > 0)
-                taxes.append({taxid, rate});
-        }
-        GoodsRow row = GoodsRow::of(pos, det.recNo(), m_amountDigits);
+        GoodsRow row = GoodsRow::ofLine(m_model, m_amountDigits);
         row.currid = header.currid;
         row.ondate = header.ondate;
         row.total = det.fieldByName(u"total")->asFloat();
-        row.taxes = taxes;
         m_rows.addGoods(row);
     });
 }

@@ -37,7 +37,7 @@ bool locatePosition(TDataSet &positions, int posId)
 
 WaybillOutReservations::WaybillOutReservations(DocModel &doc, ReservationLedger &ledger, DocPrompts &prompts,
                                                TdnSocketConnection &connection)
-    : m_doc(doc), m_ledger(ledger), m_prompts(prompts), m_connection(connection)
+    : LineReservations(doc, ledger, prompts), m_connection(connection)
 {
     m_ledger.setBatchOrder(Profile().ChargeType == 1 ? BatchOrder::NewestFirst : BatchOrder::OldestFirst);
     m_ledger.setPartialQuestion([this](const ShortStock &shortStock) {
@@ -45,30 +45,6 @@ WaybillOutReservations::WaybillOutReservations(DocModel &doc, ReservationLedger 
                                          .arg(shortStock.matname, amountText(shortStock.available),
                                               amountText(shortStock.wanted)));
     });
-}
-
-void WaybillOutReservations::takeStoredTurns()
-{
-    m_ledger.setStoredTurns(BatchTurnTable::readAll(m_doc.mdWMatTurnOld));
-}
-
-void WaybillOutReservations::putTurns(int posId, const QList<BatchTurn> &turns)
-{
-    const ControlsDisabled controls(m_doc.mdWMatTurn);
-    BatchTurnTable::replaceTurnsOf(m_doc.mdWMatTurn, posId, turns);
-}
-
-void WaybillOutReservations::markPosition(int posId, int status, const std::optional<QString> &serials)
-{
-    TMemoryDataSet &positions = m_doc.mdDet;
-    KeptCursor kept(positions);
-    if (!locatePosition(positions, posId))
-        return;
-    positions.edit();
-    positions.fieldByName(u"status")->setAsInteger(status);
-    if (serials)
-        positions.fieldByName(u"sn")->setAsString(*serials);
-    positions.post();
 }
 
 bool WaybillOutReservations::DoSetRsv(const PositionToReserve &position, bool askPartial, bool newPosition)
@@ -89,8 +65,8 @@ bool WaybillOutReservations::DoSetRsv(const PositionToReserve &position, bool as
     } catch (...) {
         // Only a run that got as far as giving up what the position held leaves it unreserved.
         if (heldBefore() != before) {
-            putTurns(position.posid, {});
-            markPosition(position.posid, 0, QString());
+            putTurns(m_doc, position.posid, {});
+            markPosition(m_doc, position.posid, 0, QString());
         }
         throw;
     }
@@ -104,32 +80,11 @@ bool WaybillOutReservations::DoSetRsv(const PositionToReserve &position, bool as
     }
     if (!result.reserved)
         return false;
-    putTurns(position.posid, result.turns);
+    putTurns(m_doc, position.posid, result.turns);
     // Batches without serial numbers leave the position's own.
-    markPosition(position.posid, 1, result.serials.isEmpty() ? std::nullopt : std::optional(result.serials));
+    markPosition(m_doc, position.posid, 1,
+                 result.serials.isEmpty() ? std::nullopt : std::optional(result.serials));
     return true;
-}
-
-void WaybillOutReservations::DoRemoveRsv(int posId)
-{
-    takeStoredTurns();
-    putTurns(posId, {});
-    m_ledger.DoRemoveRsv(posId);
-    markPosition(posId, 0, QString());
-}
-
-void WaybillOutReservations::DelPos()
-{
-    const int posId = m_doc.mdDet.fieldByName(u"posid")->asInteger();
-    takeStoredTurns();
-    putTurns(posId, {});
-    m_ledger.DoRemoveRsv(posId);
-    m_doc.mdDet.deleteRecord();
-}
-
-bool WaybillOutReservations::askReserving()
-{
-    return !Interactive || m_prompts.askYesNo(waybillText("SetRsvConfirm"));
 }
 
 bool WaybillOutReservations::tryReserve(const PositionToReserve &position, bool askPartial, bool newPosition,
@@ -141,6 +96,11 @@ bool WaybillOutReservations::tryReserve(const PositionToReserve &position, bool 
         refusal = QString::fromStdString(refused.what());
         return false;
     }
+}
+
+bool WaybillOutReservations::reserveSelected(const PositionToReserve &position, QString &refusal)
+{
+    return tryReserve(position, false, false, refusal);
 }
 
 QString WaybillOutReservations::notReservedText(const QString &matname, const QString &refusal)
@@ -155,50 +115,6 @@ bool WaybillOutReservations::reserveTelling(const PositionToReserve &position, b
     if (!refusal.isEmpty() && Interactive)
         m_prompts.showError(notReservedText(position.matname, refusal));
     return reserved;
-}
-
-bool WaybillOutReservations::reserveRow(const QString &matname, bool several, const PositionToReserve &position)
-{
-    QString refusal;
-    if (tryReserve(position, false, false, refusal) || !Interactive)
-        return true;
-    if (!refusal.isEmpty())
-        refusal += QLatin1Char('\n');
-    if (several) {
-        return m_prompts.askOnError(waybillText("RsvErrorPr1") + QStringLiteral(": <") + matname +
-                                    QStringLiteral(">. ") + refusal + waybillText("RsvErrorPr2"));
-    }
-    m_prompts.showError(notReservedText(matname, refusal));
-    return true;
-}
-
-void WaybillOutReservations::walkSelected(const QString &caption, const QList<int> &posIds,
-                                          const std::function<bool(const DocPos &, bool)> &visit)
-{
-    WalkPositions(m_doc, caption, posIds, visit);
-}
-
-void WaybillOutReservations::aSetRsvExecute(const QList<int> &selectedPosIds)
-{
-    if (!askReserving())
-        return;
-    walkSelected(waybillText("SetRsvPr"), selectedPosIds, [this](const DocPos &pos, bool several) {
-        if (pos.postype != ptGoods || pos.status.value_or(0) == 1)
-            return true;
-        return reserveRow(pos.matname, several, {pos.posid, pos.matid, pos.wid, pos.amount, pos.matname});
-    });
-}
-
-void WaybillOutReservations::aRemoveRsvExecute(const QList<int> &selectedPosIds)
-{
-    if (!m_prompts.askYesNo(waybillText("DelRsvConfirm")))
-        return;
-    walkSelected(waybillText("DelRsvPr"), selectedPosIds, [this](const DocPos &pos, bool) {
-        if (pos.status.value_or(0) == 0)
-            return true;
-        DoRemoveRsv(pos.posid);
-        return true;
-    });
 }
 
 bool WaybillOutReservations::CheckOrdered(QString &list)

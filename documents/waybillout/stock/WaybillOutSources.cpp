@@ -11,7 +11,6 @@
 #include "core/session/ProgressScope.h"
 #include "documents/model/BatchTurnTable.h"
 #include "documents/model/DocModel.h"
-#include "documents/model/ExtraTaxes.h"
 #include "documents/waybillout/stock/WaybillOutReservations.h"
 
 #include <QScopeGuard>
@@ -205,8 +204,10 @@ bool WaybillOutSources::shipRemains(SourceKind kind)
 
 void WaybillOutSources::takeTaxes(const QList<SourceTax> &taxes)
 {
+    LineTaxRates rates;
     for (const SourceTax &tax : taxes)
-        SetExtraTax(m_doc.mdDet, tax.posid, tax.taxid, tax.onvalue);
+        rates[tax.posid].insert(tax.taxid, tax.onvalue);
+    ApplyLineTaxRates(m_doc, rates);
 }
 
 void WaybillOutSources::takeFullPrices()
@@ -254,35 +255,9 @@ void WaybillOutSources::appendPicked(TDataSet &picked, bool services, const Pick
 {
     ControlsDisabled quietSource(picked);
     TMemoryDataSet &positions = m_doc.mdDet;
-    const TField *priceType = picked.findField(QStringLiteral("ptypeid"));
     for (picked.first(); !picked.eof(); picked.next()) {
-        const auto value = [&](const char *name) { return picked.fieldByName(QString::fromLatin1(name))->value(); };
-        progress.step(value("name").toString());
-        DocPos pos{.posid = m_doc.NextPosID(),
-                   .matid = value("matid").toInt(),
-                   .amount = value("amount").toDouble(),
-                   .price = value("price").toDouble(),
-                   .nds = target.nds,
-                   .matname = value("name").toString(),
-                   .msrname = value("msrname").toString(),
-                   .artikul = value("artikul").toString(),
-                   .onvalue = target.rate,
-                   .postype = services ? ptService : ptGoods,
-                   .producer = value("producer").toString(),
-                   .barcode = value("barcode").toString()};
-        if (services) {
-            pos.fullprice = pos.price;
-        } else {
-            pos.fullprice = value("fullprice").toDouble();
-            pos.discount = value("discount").toDouble();
-            pos.wid = value("wid").toInt();
-            pos.whname = value("whname").toString();
-            pos.currname = target.currname;
-            pos.currid = target.currid;
-            pos.status = 0;
-        }
-        if (priceType && priceType->asInteger() >= 1)
-            pos.ptypeid = priceType->asInteger();
+        const DocPos pos = PickedPosition(picked, services, target, m_doc.NextPosID());
+        progress.step(pos.matname);
         positions.append();
         DocPosTable::write(positions, pos);
         m_doc.UpdatePos();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "documents/model/LineReservations.h"
 #include "documents/rules/BatchTurn.h"
 
 #include <QDateTime>
@@ -57,15 +58,6 @@ struct WaybillOutSourceHeader
     bool rateManual = true;
     // Lines with nothing left to ship were dropped: the dialog warns of it.
     bool shippedPosExist = false;
-};
-
-// What positions picked into an open waybill take from its header.
-struct PickTarget
-{
-    int currid = 0;
-    QString currname;
-    double rate = 1;
-    double nds = 0;  // the default VAT rate when the own enterprise pays VAT, else 0
 };
 
 // Fills an outgoing waybill from elsewhere: the chosen lines of an account to

@@ -23,7 +23,7 @@
 #include "documents/model/DocPosTable.h"
 #include "documents/posting/JournalPostingPrompts.h"
 #include "documents/waybillout/EditWaybillOut.h"
-#include "documents/waybillout/StockPositions.h"
+#include "documents/model/StockPositions.h"
 #include "documents/rules/ServerReservationPort.h"
 #include "documents/rules/WarrantyWords.h"
 #include "kit/forms/BatchDocumentDialog.h"

@@ -1,7 +1,8 @@
-#include "documents/waybillout/StockPositions.h"
+#include "documents/model/StockPositions.h"
 
 #include "core/data/ProviderCalls.h"
 #include "core/data/dnClientDataSet.h"
+#include "core/rules/Prices.h"
 #include "core/rules/Rounding.h"
 #include "documents/model/BatchTurnTable.h"
 #include "documents/model/DocModel.h"
@@ -13,6 +14,17 @@ double PriceWithVAT(double price, bool withVAT, double vatRate)
     return RoundToDigits(-6, withVAT ? price : AddPercent(price, vatRate));
 }
 
+double DefaultSellingPrice(TdnSocketConnection &connection, const DocPos &pos, int priceType, const QDate &date,
+                           double rate, int poType)
+{
+    MatPrices prices;
+    GetMatPrices(connection, pos.matid, prices);
+    const double basePrice = poType == 0 ? prices.AvgPrice : prices.LastInPrice;
+    bool withVAT = true;
+    const double price = GetDefPriceOut(connection, pos.matid, priceType, basePrice, date, rate, withVAT, 0);
+    return PriceWithVAT(price, withVAT, pos.nds);
+}
+
 namespace {
 
 // The stock position's goods as a new position of the document, with what
@@ -22,7 +34,6 @@ DocPos newPositionOf(const TDataSet &row, const DocHeader &header, int amountDig
     DocPos pos = DocPosTable::read(row);
     pos.currid = header.currId;
     pos.onvalue = header.rate;
-    // A batch not in stock on the document's date has no remain.
     const double onHand = row.fieldByName(u"remain")->asFloat();
     pos.posid = -pos.posid;
     pos.amount = RoundToDigits(amountDigits, onHand - row.fieldByName(u"rsv")->asFloat());
@@ -54,7 +65,9 @@ StockPositionsResult AddStockPositions(TdnSocketConnection &connection, DocModel
     QStringList names;
     for (rows->first(); !rows->eof(); rows->next()) {
         DocPos pos = newPositionOf(*rows, doc.Header, amountDigits);
-        if (pos.amount <= 0) {
+        if (rows->fieldByName(u"remain")->isNull())
+            result.notStock << pos.matname;
+        if (pos.amount <= 0 || rows->fieldByName(u"remain")->isNull()) {
             result.nothingFree << pos.matname;
             continue;
         }
