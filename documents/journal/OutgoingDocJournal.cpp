@@ -8,9 +8,12 @@
 #include "documents/rules/DocTexts.h"
 #include "documents/rules/DocTotals.h"
 #include "documents/rules/PosSums.h"
+#include "kit/grid/GroupingModel.h"
 #include "kit/grid/dnDBGrid.h"
 
+#include <QItemSelectionModel>
 #include <QLocale>
+#include <algorithm>
 
 OutgoingDocJournal::OutgoingDocJournal(QWidget *parent)
     : TfmBaseWBDoc(parent), cdsEnts_(new TdnClientDataSet(this))
@@ -57,6 +60,19 @@ QList<GridColumn> OutgoingDocJournal::basePositionColumns() const
         };
     }
     return columns;
+}
+
+QList<int> OutgoingDocJournal::selectedPositionRows() const
+{
+    QModelIndexList rows = tsPositions->grdDet->selectionModel()->selectedRows();
+    std::sort(rows.begin(), rows.end());
+    QList<int> dataSetRows;
+    for (const QModelIndex &row : rows) {
+        // A group's own row stands for no position.
+        if (const int dataSetRow = tsPositions->grdDet->groupingModel()->dataSetRow(row); dataSetRow >= 0)
+            dataSetRows.append(dataSetRow);
+    }
+    return dataSetRows;
 }
 
 // ---- the list ---------------------------------------------------------------------

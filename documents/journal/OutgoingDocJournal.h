@@ -37,6 +37,8 @@ protected:
     virtual QList<GridColumn> ownPositionColumns() const;
     // The base's positions columns, a service showing its norm as warehouse.
     QList<GridColumn> basePositionColumns() const;
+    // The rows of the positions chosen in the positions grid, in the grid's order.
+    QList<int> selectedPositionRows() const;
 
 private:
     QList<GridColumn> m_basePositionColumns;

@@ -23,7 +23,6 @@
 #include "documents/posting/WaybillPosting.h"
 #include "kit/forms/DialogOpener.h"
 #include "kit/forms/FormRegistry.h"
-#include "kit/grid/GroupingModel.h"
 #include "kit/grid/dnDBGrid.h"
 #include "kit/widgets/DetailsTable.h"
 #include "kit/widgets/ProgramImages.h"
@@ -300,14 +299,9 @@ void TfmWaybillOut::printOnForm(int form, const QList<int> &posIds)
 // The positions chosen in the positions grid, in the grid's order.
 QList<int> TfmWaybillOut::selectedPositionIds() const
 {
-    QModelIndexList rows = tsPositions->grdDet->selectionModel()->selectedRows();
-    std::sort(rows.begin(), rows.end());
     QList<int> ids;
-    for (const QModelIndex &row : rows) {
-        // A group's own row stands for no position.
-        if (const int dataSetRow = tsPositions->grdDet->groupingModel()->dataSetRow(row); dataSetRow >= 0)
-            ids.append(rowValue(*tsPositions->cdsDetail, dataSetRow, u"posid").toInt());
-    }
+    for (const int row : selectedPositionRows())
+        ids.append(rowValue(*tsPositions->cdsDetail, row, u"posid").toInt());
     return ids;
 }
 

@@ -73,6 +73,10 @@ QVariant GridColumns::cell(const TField *field, int row, int role, const QVarian
     }
     if (role == Qt::ForegroundRole && column.textColor.isValid())
         return column.textColor;
+    if (role == Qt::BackgroundRole && column.rowBackground && row >= 0) {
+        if (const QColor color = column.rowBackground(row); color.isValid())
+            return color;
+    }
     if (role == Qt::BackgroundRole && column.background.isValid())
         return column.background;
     const bool ownText = bool(column.getText);

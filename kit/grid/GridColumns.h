@@ -36,6 +36,8 @@ struct GridColumn
     // The colour of its text in dataset row `row`, over textColor; invalid:
     // textColor's.
     std::function<QColor(int row)> rowTextColor{};
+    // The same of its background, over background.
+    std::function<QColor(int row)> rowBackground{};
 };
 
 // The columns a grid declares, matched to a dataset's fields by field name.
