@@ -295,9 +295,11 @@ void TfrmOrdersInfo::layOut()
 
 // ---- what the opener sets --------------------------------------------------------------
 
-// The dialog's own, which the orders information's openers call too.
+// The opener calls it first, before the captions choose the partners' "all".
 void TfrmOrdersInfo::SetParentName(const QString &name)
 {
+    cdsKAgent->setConnection(&Connection());
+    cdsView->setConnection(&Connection());
     TBaseDlg::SetParentName(name);
 }
 
@@ -321,8 +323,6 @@ void TfrmOrdersInfo::SetDocType(int docType)
 void TfrmOrdersInfo::SetOnDate(const QDateTime &date)
 {
     TBaseDlg::SetOnDate(date);
-    cdsView->setConnection(&Connection());
-    cdsKAgent->setConnection(&Connection());
     edMat->SetRemoteServer(&Connection());
     prdMain->OnDate = date;
     prdMain->LoadFromRegistry();

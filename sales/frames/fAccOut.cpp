@@ -269,7 +269,7 @@ void TfmAccOut::unpostCurrent()
         } catch (const rpc::RemoteError &error) {
             RaiseInWords(error);
         }
-        DoRefresh(0, rmKeepCurrent);
+        refreshKeepingCurrent();
         return;
     }
     QString text = invoiceText("CheckOut") + QStringLiteral("\r\n");
@@ -310,8 +310,15 @@ void TfmAccOut::aShipPosExecute(bool allPositions)
     request.afterLoad = [&](TBaseDlg &dialog) {
         FormInterface<IInvoiceShipmentDialog>(dialog).CreateByAccOut(invoice, goods.join(u','), services.join(u','));
     };
-    request.onSaved = [this](int, int) { DoRefresh(0, rmKeepCurrent); };
     OpenEditDialog(request);
+    // A saved waybill posts, and so ships the invoice, after its save.
+    refreshKeepingCurrent();
+}
+
+void TfmAccOut::refreshKeepingCurrent()
+{
+    DoRefresh(0, rmKeepCurrent);
+    RefreshDetail();
 }
 
 void TfmAccOut::shipChosenPositions()
@@ -334,7 +341,7 @@ void TfmAccOut::aFreePosExecute()
     } catch (const rpc::RemoteError &error) {
         ShowMessageDlg(error.message(), mdkError, mdbOk);
     }
-    DoRefresh(0, rmKeepCurrent);
+    refreshKeepingCurrent();
     RefreshFun(QStringLiteral("TfmWMat"), 0);
 }
 

@@ -56,6 +56,8 @@ private:
     void aFreePosExecute();
     void freeReservation(int row);
     void aAddPayDocExecute();
+    // The list and the page shown are read again, on the same invoice.
+    void refreshKeepingCurrent();
     // The colour of the list row `row` under the user's choice to mark the unpaid.
     QColor unpaidBackground(int row) const;
 };
