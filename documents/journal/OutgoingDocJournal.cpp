@@ -4,6 +4,7 @@
 #include "core/data/ProviderCalls.h"
 #include "core/rules/Prices.h"
 #include "core/rules/Rounding.h"
+#include "documents/journal/JournalFormats.h"
 #include "documents/journal/RowValues.h"
 #include "documents/rules/DocTexts.h"
 #include "documents/rules/DocTotals.h"
@@ -11,6 +12,7 @@
 #include "kit/grid/GroupingModel.h"
 #include "kit/grid/dnDBGrid.h"
 
+#include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QLocale>
 #include <algorithm>
@@ -60,6 +62,34 @@ QList<GridColumn> OutgoingDocJournal::basePositionColumns() const
         };
     }
     return columns;
+}
+
+void OutgoingDocJournal::FitPositionColumnsBeside(const QStringList &images)
+{
+    m_positionImages = images;
+    connect(tsPositions->grdDet, &GridView::needAdjust, this, &OutgoingDocJournal::fitPositionColumns);
+}
+
+// The images keep their own width, the first column after them takes what is
+// left, but never so little that the goods' names cannot be read: the grid
+// scrolls then.
+void OutgoingDocJournal::fitPositionColumns()
+{
+    constexpr int NameColumnMinWidth = 200;
+    TdnDBGrid &positions = *tsPositions->grdDet;
+    QHeaderView *header = positions.header();
+    for (qsizetype image = 0; image < m_positionImages.size(); ++image) {
+        header->resizeSection(positions.sectionOf(m_positionImages[image]),
+                              image == 0 ? JournalImageColumnWidth : JournalReservedColumnWidth);
+    }
+    positions.FitColumn(QString(), m_positionImages);
+    for (int visual = 0; visual < header->count(); ++visual) {
+        const int section = header->logicalIndex(visual);
+        if (!header->isSectionHidden(section) && !m_positionImages.contains(positions.columnName(section))) {
+            header->resizeSection(section, std::max(header->sectionSize(section), NameColumnMinWidth));
+            return;
+        }
+    }
 }
 
 QList<int> OutgoingDocJournal::selectedPositionRows() const

@@ -3,6 +3,9 @@
 #include "documents/journal/BaseWBDoc.h"
 #include "documents/journal/JournalTaxColumns.h"
 
+// The width of a column that shows the reservation mark of a position.
+constexpr int JournalReservedColumnWidth = 25;
+
 // The base of the journals of documents a customer gets (outgoing waybills,
 // invoices): the own enterprise that issued each, its sum in its own currency
 // and what is left to pay; positions that carry extra taxes, a column of rate
@@ -37,10 +40,16 @@ protected:
     virtual QList<GridColumn> ownPositionColumns() const;
     // The base's positions columns, a service showing its norm as warehouse.
     QList<GridColumn> basePositionColumns() const;
+    // The positions' image columns `images` (the kind first, then the
+    // reservation mark) keep their own widths whenever the grid is fitted.
+    void FitPositionColumnsBeside(const QStringList &images);
     // The rows of the positions chosen in the positions grid, in the grid's order.
     QList<int> selectedPositionRows() const;
 
 private:
+    void fitPositionColumns();
+
     QList<GridColumn> m_basePositionColumns;
+    QStringList m_positionImages;
     JournalTaxColumns m_taxes;
 };

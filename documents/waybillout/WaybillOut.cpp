@@ -30,19 +30,15 @@
 
 #include <QAction>
 #include <QCursor>
-#include <QHeaderView>
 #include <QLocale>
 #include <QMenu>
 #include <QTableWidget>
-#include <algorithm>
 
 namespace {
 
 const QString PaymentEditor = QStringLiteral("TfrmEditPayDoc");
 const QString InvoiceEditor = QStringLiteral("TfrmEditInvoice");
 const QString TaxWaybillEditor = QStringLiteral("TfrmEditTaxWB");
-constexpr int RsvColumnWidth = 25;
-constexpr int NameColumnMinWidth = 200;
 
 QString lang(const char *section, const char *key)
 {
@@ -69,7 +65,7 @@ TfmWaybillOut::TfmWaybillOut(QWidget *parent)
     cdsFind->setObjectName(QStringLiteral("cdsFind"));
     tsInfo->AddRows({QStringLiteral("irAtt"), QStringLiteral("irEnt")});
     createOwnActions();
-    connect(tsPositions->grdDet, &GridView::needAdjust, this, &TfmWaybillOut::grdDetNeedAdjust);
+    FitPositionColumnsBeside({QStringLiteral("colPType"), QStringLiteral("colRsv")});
     grdMain->OnGetOptionsTitle = [](GridView &, QString &title, QPixmap &picture) {
         title = lang("frmOptions", "WBOut");
         picture = ProgramIcon(piWaybillOut).pixmap(16);
@@ -78,26 +74,6 @@ TfmWaybillOut::TfmWaybillOut(QWidget *parent)
         title = outgoingWaybillText("DocWBOut");
         picture = ProgramIcon(piWaybillOut).pixmap(16);
     };
-}
-
-// The images keep their own width, the first column after them takes what is
-// left, but never so little that the goods' names cannot be read: the grid
-// scrolls then.
-void TfmWaybillOut::grdDetNeedAdjust()
-{
-    TdnDBGrid &positions = *tsPositions->grdDet;
-    QHeaderView *header = positions.header();
-    header->resizeSection(positions.sectionOf(QStringLiteral("colPType")), JournalImageColumnWidth);
-    header->resizeSection(positions.sectionOf(QStringLiteral("colRsv")), RsvColumnWidth);
-    positions.FitColumn(QString(), {QStringLiteral("colPType"), QStringLiteral("colRsv")});
-    for (int visual = 0; visual < header->count(); ++visual) {
-        const int section = header->logicalIndex(visual);
-        const QString name = positions.columnName(section);
-        if (!header->isSectionHidden(section) && name != u"colPType" && name != u"colRsv") {
-            header->resizeSection(section, std::max(header->sectionSize(section), NameColumnMinWidth));
-            return;
-        }
-    }
 }
 
 TfmWaybillOut::~TfmWaybillOut() = default;
@@ -167,7 +143,7 @@ QList<GridColumn> TfmWaybillOut::ownPositionColumns() const
         {.name = QStringLiteral("colPType"), .fieldName = QStringLiteral("postype"), .tag = 2,
          .width = JournalImageColumnWidth,
          .icon = [](const QVariant &kind) { return ProgramIcon(kind.toInt() == 1 ? piServices : piGoods); }},
-        {.name = QStringLiteral("colRsv"), .fieldName = QStringLiteral("rsv"), .width = RsvColumnWidth,
+        {.name = QStringLiteral("colRsv"), .fieldName = QStringLiteral("rsv"), .width = JournalReservedColumnWidth,
          .icon = [](const QVariant &reserved) { return reserved.toInt() == 1 ? ProgramIcon(piLock) : QIcon(); }},
     };
     // A price given at a discount is told apart.

@@ -52,7 +52,6 @@ protected:
 private:
     void createOwnActions();
     void aAddPayDocExecute();
-    void grdDetNeedAdjust();
     QString findProviderOf(const QString &fieldName) const;
     QList<std::pair<QAction *, int>> printForms() const;
     // Prints the current waybill on form `form` (TxRepKind), of the

@@ -64,9 +64,11 @@ bool isNumber(const TField &field)
 
 QVariant GridColumns::cell(const TField *field, int row, int role, const QVariant &beneath) const
 {
+    const GridColumn column = columnOf(field);
+    if (role == Qt::TextAlignmentRole && column.alignment != Qt::Alignment())
+        return int(column.alignment | Qt::AlignVCenter);
     if (role == Qt::TextAlignmentRole && field && isNumber(*field))
         return int(Qt::AlignRight | Qt::AlignVCenter);
-    const GridColumn column = columnOf(field);
     if (role == Qt::ForegroundRole && column.rowTextColor && row >= 0) {
         if (const QColor color = column.rowTextColor(row); color.isValid())
             return color;

@@ -36,7 +36,6 @@ namespace {
 
 const QString PaymentEditor = QStringLiteral("TfrmEditPayDoc");
 const QString TaxWaybillEditor = QStringLiteral("TfrmEditTaxWB");
-constexpr int ReservedColumnWidth = 25;
 
 QString invoiceText(const char *key)
 {
@@ -82,6 +81,7 @@ TfmAccOut::TfmAccOut(QWidget *parent) : OutgoingDocJournal(parent)
     tsInfo->AddRows({QStringLiteral("irToDate1"), QStringLiteral("irEnt"), QStringLiteral("irBilled")});
     tsInfo->HideRows({QStringLiteral("irPerson")});
     createOwnActions();
+    FitPositionColumnsBeside({QStringLiteral("colPType"), QStringLiteral("colReserved")});
     grdMain->OnGetOptionsTitle = [](GridView &, QString &title, QPixmap &picture) {
         title = GetLangText(QStringLiteral("frmOptions"), QStringLiteral("AccOut"));
         picture = ProgramIcon(piInvoice).pixmap(16);
@@ -152,6 +152,9 @@ QList<GridColumn> TfmAccOut::ListColumns() const
                           return row < 0 ? QString() : AccOutStatusText(statusAt(row));
                       }};
     urgent.rowTextColor = [statusAt](int row) { return AccOutStatusColor(statusAt(row)); };
+    urgent.alignment = Qt::AlignHCenter;
+    // Partly shipped or shipped, an invoice is posted.
+    columns.first().icon = [](const QVariant &checked) { return JournalPostedIcon(checked.toInt() != 0 ? 1 : 0); };
     columns.insert(1, urgent);
     columns.append({.name = QStringLiteral("colStatus"), .fieldName = QStringLiteral("status"), .visible = false});
     columns.append({.name = QStringLiteral("colPersonName"), .fieldName = QStringLiteral("personname"),
@@ -215,7 +218,7 @@ QList<GridColumn> TfmAccOut::ownPositionColumns() const
         {.name = QStringLiteral("colPType"), .fieldName = QStringLiteral("postype"), .tag = 2,
          .width = JournalImageColumnWidth,
          .icon = [](const QVariant &kind) { return ProgramIcon(kind.toInt() == 1 ? piServices : piGoods); }},
-        {.name = QStringLiteral("colReserved"), .fieldName = QStringLiteral("rsv"), .width = ReservedColumnWidth,
+        {.name = QStringLiteral("colReserved"), .fieldName = QStringLiteral("rsv"), .width = JournalReservedColumnWidth,
          .icon = [](const QVariant &reserved) { return reserved.toInt() == 1 ? ProgramIcon(piLock) : QIcon(); }},
     };
     columns.append(basePositionColumns());
