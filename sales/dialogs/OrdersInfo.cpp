@@ -81,6 +81,19 @@ QString priceText(const QVariant &price)
                           : formatNumber(price.toDouble(), CurrentDisplayFormats().PriceTrimFormat);
 }
 
+// A line's kind of document in words, and its price in the base currency
+// (none while the price is withheld).
+void calcLineFields(TDataSet &row)
+{
+    const char *key = kindKey(row.fieldByName(u"wtype")->asInteger());
+    row.fieldByName(u"typename")->setValue(*key ? textOf("Common", key) : QString());
+    if (const TField *price = row.fieldByName(u"price"); !price->isNull()) {
+        row.fieldByName(u"nprice")->setAsFloat(
+            RoundToDigits(-Profile().PricePrecision, price->asFloat() * row.fieldByName(u"onvalue")->asFloat()));
+    }
+    row.fieldByName(u"ncurrency")->setValue(Profile().BaseCurrShortName);
+}
+
 } // namespace
 
 TfrmOrdersInfo::TfrmOrdersInfo(QWidget *parent)
@@ -106,6 +119,10 @@ TfrmOrdersInfo::TfrmOrdersInfo(QWidget *parent)
     cdsView->setObjectName(QStringLiteral("cdsView"));
     cdsView->setProviderName(QStringLiteral("pOrders_GetInfo"));
     cdsView->beforeOpen = [this](TDataSet &) { cdsViewBeforeOpen(); };
+    cdsView->addCalculatedField(QStringLiteral("typename"), TFieldType::String, 64);
+    cdsView->addCalculatedField(QStringLiteral("nprice"), TFieldType::Float);
+    cdsView->addCalculatedField(QStringLiteral("ncurrency"), TFieldType::String, 10);
+    cdsView->onCalcFields = [](TDataSet &row) { calcLineFields(row); };
     connect(cdsView.get(), &TDataSet::afterOpen, this, &TfrmOrdersInfo::cdsViewAfterOpen);
     cdsKAgent->setObjectName(QStringLiteral("cdsKAgent"));
     cdsKAgent->setProviderName(QStringLiteral("p_KAgentList"));
@@ -159,14 +176,8 @@ void TfrmOrdersInfo::buildGrid()
     const auto hidden = [](const char *name, const char *field) {
         return GridColumn{.name = QLatin1StringView(name), .fieldName = QLatin1StringView(field), .visible = false};
     };
-    GridColumn nationalPrice = hidden("colNPrice", "price");
-    nationalPrice.getText = [valueOf](const QVariant &price, int row) {
-        if (price.isNull() || row < 0)
-            return priceText(price);
-        return priceText(RoundToDigits(-Profile().PricePrecision, price.toDouble() * valueOf(row, u"onvalue").toDouble()));
-    };
-    GridColumn nationalCurrency = hidden("colNCurrency", "price");
-    nationalCurrency.getText = [](const QVariant &, int) { return Profile().BaseCurrShortName; };
+    GridColumn nationalPrice = hidden("colNPrice", "nprice");
+    nationalPrice.getText = [](const QVariant &price, int) { return priceText(price); };
     grdMain->setDataSet(cdsView.get());
     grdMain->setKeyFieldName(QStringLiteral("posid"));
     grdMain->setLayoutOwner(QStringLiteral("frmOrdersInfo"));
@@ -178,13 +189,10 @@ void TfrmOrdersInfo::buildGrid()
              const DocKindInfo *kind = FindDocKind(wtype.toInt());
              return kind ? ProgramIcon(kind->picture) : QIcon();
          }},
-        {.name = QStringLiteral("colType"), .fieldName = QStringLiteral("wtype"), .width = 130,
-         .getText = [](const QVariant &wtype, int) {
-             const char *key = kindKey(wtype.toInt());
-             return *key ? textOf("Common", key) : QString();
-         },
+        {.name = QStringLiteral("colType"), .fieldName = QStringLiteral("typename"), .width = 130,
          .textColor = KindColor},
-        {.name = QStringLiteral("colChecked"), .fieldName = QStringLiteral("checked"), .tag = 2, .caption = QString(),
+        {.name = QStringLiteral("colChecked"), .fieldName = QStringLiteral("checked"), .tag = 2,
+         .caption = QStringLiteral(" "),
          .width = 24,
          .icon = [](const QVariant &checked) {
              return checked.toInt() == 1 ? ProgramIcon(piPost)
@@ -209,7 +217,7 @@ void TfrmOrdersInfo::buildGrid()
          }},
         hidden("colRate", "onvalue"),
         nationalPrice,
-        nationalCurrency,
+        hidden("colNCurrency", "ncurrency"),
         hidden("colWHouse", "whname"),
         {.name = QStringLiteral("colID"), .fieldName = QStringLiteral("posid"), .tag = 0, .visible = false},
         {.name = QStringLiteral("colWID"), .fieldName = QStringLiteral("wid"), .tag = 0, .visible = false},

@@ -156,7 +156,6 @@ QList<GridColumn> TfmAccOut::ListColumns() const
     // Partly shipped or shipped, an invoice is posted.
     columns.first().icon = [](const QVariant &checked) { return JournalPostedIcon(checked.toInt() != 0 ? 1 : 0); };
     columns.insert(1, urgent);
-    columns.append({.name = QStringLiteral("colStatus"), .fieldName = QStringLiteral("status"), .visible = false});
     columns.append({.name = QStringLiteral("colPersonName"), .fieldName = QStringLiteral("personname"),
                     .visible = false, .width = 150});
     for (GridColumn &column : columns)
@@ -426,7 +425,6 @@ void TfmAccOut::SetCaptions()
     const std::pair<const char *, QString> listCaptions[]{
         {"colName", invoiceText("KANameOut")},
         {"colUrgent", invoiceText("UrgentStatus")},
-        {"colStatus", invoiceText("Status")},
         {"colPersonName", invoiceText("Billed")},
     };
     for (const auto &[column, caption] : listCaptions)
