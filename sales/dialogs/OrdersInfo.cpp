@@ -189,8 +189,8 @@ void TfrmOrdersInfo::buildGrid()
              const DocKindInfo *kind = FindDocKind(wtype.toInt());
              return kind ? ProgramIcon(kind->picture) : QIcon();
          }},
-        {.name = QStringLiteral("colType"), .fieldName = QStringLiteral("typename"), .width = 130,
-         .textColor = KindColor},
+        {.name = QStringLiteral("colType"), .fieldName = QStringLiteral("typename"), .caption = QStringLiteral(" "),
+         .width = 130, .textColor = KindColor},
         {.name = QStringLiteral("colChecked"), .fieldName = QStringLiteral("checked"), .tag = 2,
          .caption = QStringLiteral(" "),
          .width = 24,
