@@ -147,7 +147,8 @@ begin
   if (row_count = 0) then
     exception e_doc_missing using (awbillid);
   execute procedure sp_doc_right_check(:auserid, :awbillid, 'delete');
-  if (checked = 1) then
+  -- an invoice is posted once shipping began on it (checked 1 partly, 2 fully)
+  if (checked = 1 or (awtype = 2 and checked <> 0)) then
     exception e_doc_posted_del using (coalesce(num, awbillid));
   dependents = fn_doc_dependents(awbillid);
   if (dependents > 0) then

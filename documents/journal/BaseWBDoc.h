@@ -84,7 +84,7 @@ public:
     TdnSocketConnection &Connection() const override;
     // The current document's key, global id and posting mark; 0 without one.
     int CurrentDocID() const;
-    bool IsCurrentPosted() const;
+    virtual bool IsCurrentPosted() const;
     // The value of `field` in the current list row; null without one.
     QVariant currentValue(QStringView field) const override;
 

@@ -16,6 +16,7 @@
 #include <QComboBox>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QSignalBlocker>
 #include <QToolButton>
 #include <algorithm>
 
@@ -54,12 +55,22 @@ JournalFilterPanel::JournalFilterPanel(JournalHost &host, QWidget *frame)
     lcbKAgent->setListField(QStringLiteral("name"));
     lcbKAgent->setEmptyValue(0);
     btnKagent->setText(QStringLiteral("..."));
-    cbChecked->addItems({QString(), QString(), QString()});
+    for (qsizetype item = 0; item < m_statusItems.size(); ++item)
+        cbChecked->addItem(QString());
     layOut();
     connect(prdMain, &TdnPeriod::OnChange, this, &JournalFilterPanel::Changed);
     connect(cbChecked, &QComboBox::currentIndexChanged, this, &JournalFilterPanel::Changed);
     connect(lcbKAgent, &TdnDBLookupCombo::OnChange, this, &JournalFilterPanel::Changed);
     connect(btnKagent, &QToolButton::clicked, this, [this] { m_host.RunReporting([this] { pick(); }); });
+}
+
+void JournalFilterPanel::SetStatusItems(QList<StatusItem> items)
+{
+    const QSignalBlocker quiet(cbChecked);
+    m_statusItems = std::move(items);
+    cbChecked->clear();
+    for (qsizetype item = 0; item < m_statusItems.size(); ++item)
+        cbChecked->addItem(QString());
 }
 
 void JournalFilterPanel::layOut()
@@ -125,9 +136,8 @@ void JournalFilterPanel::SetOnDate(const QDateTime &date)
 void JournalFilterPanel::SetCaptions()
 {
     btnKagent->setToolTip(lang("fmWaybill", "KAAdd"));
-    cbChecked->setItemText(sfAll, lang("Common", "All"));
-    cbChecked->setItemText(sfPosted, lang("fmWaybill", "Checked"));
-    cbChecked->setItemText(sfUnposted, lang("fmWaybill", "NoChecked"));
+    for (int item = 0; item < m_statusItems.size(); ++item)
+        cbChecked->setItemText(item, lang(m_statusItems[item].section, m_statusItems[item].key));
     lcbKAgent->setDisplayEmpty(lang("Common", "All"));
     lKAgent->setText(lang("fmWaybill", "KAgent"));
     lStatus->setText(lang("fmWaybill", "Status"));
@@ -153,8 +163,7 @@ QDateTime JournalFilterPanel::ListToDate() const
 
 int JournalFilterPanel::ListChecked() const
 {
-    static const int checkedOf[] = {-1, 1, 0};
-    return checkedOf[std::clamp(cbChecked->currentIndex(), 0, 2)];
+    return m_statusItems.value(cbChecked->currentIndex(), m_statusItems.first()).checked;
 }
 
 int JournalFilterPanel::ListPartner() const
@@ -197,6 +206,16 @@ void JournalFilterPanel::WidenFor(const TDataSet &document)
     }
     if (lcbKAgent->KeyValue() != 0)
         SetPartner(document.fieldByName(u"kaid")->asInteger());
-    if (cbChecked->currentIndex() != sfAll)
-        cbChecked->setCurrentIndex(document.fieldByName(u"checked")->asInteger() == 1 ? sfPosted : sfUnposted);
+    if (cbChecked->currentIndex() == sfAll)
+        return;
+    // a status that no item lists singly counts as not posted
+    const int checked = document.fieldByName(u"checked")->asInteger();
+    const auto itemOf = [this](int value) {
+        return std::find_if(m_statusItems.cbegin(), m_statusItems.cend(),
+                            [value](const StatusItem &item) { return item.checked == value; });
+    };
+    auto item = itemOf(checked);
+    if (item == m_statusItems.cend())
+        item = itemOf(0);
+    cbChecked->setCurrentIndex(int(item - m_statusItems.cbegin()));
 }

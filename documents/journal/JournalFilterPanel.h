@@ -2,6 +2,7 @@
 
 #include <QDateTime>
 #include <QFrame>
+#include <QList>
 
 class JournalHost;
 class QComboBox;
@@ -21,6 +22,14 @@ class JournalFilterPanel : public QFrame
 public:
     // The status filter's items.
     enum StatusFilter { sfAll = 0, sfPosted = 1, sfUnposted = 2 };
+    // An item of the status filter: its text and the documents' checked it
+    // lists (-1 all).
+    struct StatusItem
+    {
+        const char *section;
+        const char *key;
+        int checked;
+    };
     // Where the status stays when the panel has no partner.
     enum class StatusPlace { RightEdge, BesidePeriod };
 
@@ -39,6 +48,8 @@ public:
     void ListWarehouses();
     // The button opens the warehouses' picker instead of the partners'.
     void PickWarehouses();
+    // The status filter offers `items` in place of all, posted and not posted.
+    void SetStatusItems(QList<StatusItem> items);
     // A journal of documents without a partner shows none to choose.
     void HidePartner(StatusPlace status);
 
@@ -56,7 +67,7 @@ public:
     // The first moment and the end of the last day of the period.
     QDateTime ListFromDate() const;
     QDateTime ListToDate() const;
-    // 1 posted, 0 not posted, -1 both.
+    // The checked of the documents listed (1 posted, 0 not posted), -1 all.
     int ListChecked() const;
     // The partner (or warehouse) chosen; 0 for all.
     int ListPartner() const;
@@ -66,8 +77,8 @@ public:
     // A picker answered `id`: the list of them is read again to have it.
     void Picked(int id);
     // Makes the filters show `document`: its day as the period when it lies
-    // outside it, its partner when another is chosen, its posting state when
-    // only the other one is shown.
+    // outside it, its partner when another is chosen, its status when only
+    // others are shown.
     void WidenFor(const TDataSet &document);
 
 signals:
@@ -88,4 +99,6 @@ private:
 
     JournalHost &m_host;
     Picker m_picker;
+    QList<StatusItem> m_statusItems{
+        {"Common", "All", -1}, {"fmWaybill", "Checked", 1}, {"fmWaybill", "NoChecked", 0}};
 };

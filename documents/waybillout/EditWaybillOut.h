@@ -15,6 +15,7 @@
 #include "documents/waybillout/WaybillOutPositionCommands.h"
 #include "documents/waybillout/stock/WaybillOutSources.h"
 #include "kit/forms/BatchDocumentDialog.h"
+#include "kit/forms/InvoiceShipmentDialog.h"
 
 #include <QDateTime>
 #include <QSet>
@@ -44,7 +45,10 @@ class TvtKASearchEdit;
 // temporary reservations in the dialog's ledger (mdTmpIds); the save writes
 // them. A goods position without a batch is told by the data, not by what the
 // grid painted.
-class TfrmEditWaybillOut : public TfrmBaseWBDocDlgWithPayment, public DialogPrompts, public IBatchDocumentDialog
+class TfrmEditWaybillOut : public TfrmBaseWBDocDlgWithPayment,
+                           public DialogPrompts,
+                           public IBatchDocumentDialog,
+                           public IInvoiceShipmentDialog
 {
     Q_OBJECT
 public:
@@ -149,7 +153,7 @@ public:
 
     // A new waybill shipping the goods lines `matIds` and the service lines
     // `svcIds` (comma lists) of account `accId`, or of customer order `orderId`.
-    void CreateByAccOut(int accId, const QString &matIds, const QString &svcIds);
+    void CreateByAccOut(int accId, const QString &matIds, const QString &svcIds) override;
     void CreateByOrderOut(int orderId, const QString &matIds, const QString &svcIds);
 
 public slots:

@@ -12,7 +12,6 @@
 #include "core/session/ListRefresh.h"
 #include "core/session/SessionProfile.h"
 #include "documents/model/DocPosTable.h"
-#include "documents/model/LineTaxes.h"
 #include "documents/rules/DocTotals.h"
 #include "documents/rules/PosSums.h"
 #include "documents/rules/WarrantyWords.h"
@@ -24,7 +23,6 @@
 #include "documents/posting/WaybillPosting.h"
 #include "kit/forms/DialogOpener.h"
 #include "kit/forms/FormRegistry.h"
-#include "kit/grid/GroupingModel.h"
 #include "kit/grid/dnDBGrid.h"
 #include "kit/widgets/DetailsTable.h"
 #include "kit/widgets/ProgramImages.h"
@@ -32,19 +30,15 @@
 
 #include <QAction>
 #include <QCursor>
-#include <QHeaderView>
 #include <QLocale>
 #include <QMenu>
 #include <QTableWidget>
-#include <algorithm>
 
 namespace {
 
 const QString PaymentEditor = QStringLiteral("TfrmEditPayDoc");
 const QString InvoiceEditor = QStringLiteral("TfrmEditInvoice");
 const QString TaxWaybillEditor = QStringLiteral("TfrmEditTaxWB");
-constexpr int RsvColumnWidth = 25;
-constexpr int NameColumnMinWidth = 200;
 
 QString lang(const char *section, const char *key)
 {
@@ -56,31 +50,22 @@ QString outgoingWaybillText(const char *key)
     return lang("fmWaybill", key);
 }
 
-QString money(const QVariant &value)
-{
-    return value.isNull() ? QString() : formatNumber(RoundToDigits(-2, value.toDouble()), QStringLiteral(",0.00"));
-}
-
 } // namespace
 
 TfmWaybillOut::TfmWaybillOut(QWidget *parent)
-    : TfmBaseWBDoc(parent), cdsEnts_(new TdnClientDataSet(this)), cdsFind(new TdnClientDataSet(this))
+    : OutgoingDocJournal(parent), cdsFind(new TdnClientDataSet(this))
 {
     setObjectName(QStringLiteral("fmWaybillOut"));
     KeyField = QStringLiteral("wbillid");
     cdsMain->setProviderName(QStringLiteral("pWaybill_List"));
     SortByNumberDigits();
-    cdsMain->addCalculatedField(QStringLiteral("entname"), TFieldType::String, 128);
     tsPositions->cdsDetail->setProviderName(QStringLiteral("pWaybillDet_GetOutEx"));
     tsPositions->cdsDetail->addCalculatedField(QStringLiteral("warrantystatus"), TFieldType::String, 64);
     tsPositions->cdsDetail->addCalculatedField(QStringLiteral("warrantyexpired"), TFieldType::Integer);
-    cdsEnts_->setObjectName(QStringLiteral("cdsEnts_"));
-    cdsEnts_->setProviderName(QStringLiteral("pKAgent_EntsList"));
     cdsFind->setObjectName(QStringLiteral("cdsFind"));
-    m_basePositionColumns = tsPositions->grdDet->gridColumns().declared();
     tsInfo->AddRows({QStringLiteral("irAtt"), QStringLiteral("irEnt")});
     createOwnActions();
-    connect(tsPositions->grdDet, &GridView::needAdjust, this, &TfmWaybillOut::grdDetNeedAdjust);
+    FitPositionColumnsBeside({QStringLiteral("colPType"), QStringLiteral("colRsv")});
     grdMain->OnGetOptionsTitle = [](GridView &, QString &title, QPixmap &picture) {
         title = lang("frmOptions", "WBOut");
         picture = ProgramIcon(piWaybillOut).pixmap(16);
@@ -89,26 +74,6 @@ TfmWaybillOut::TfmWaybillOut(QWidget *parent)
         title = outgoingWaybillText("DocWBOut");
         picture = ProgramIcon(piWaybillOut).pixmap(16);
     };
-}
-
-// The images keep their own width, the first column after them takes what is
-// left, but never so little that the goods' names cannot be read: the grid
-// scrolls then.
-void TfmWaybillOut::grdDetNeedAdjust()
-{
-    TdnDBGrid &positions = *tsPositions->grdDet;
-    QHeaderView *header = positions.header();
-    header->resizeSection(positions.sectionOf(QStringLiteral("colPType")), JournalImageColumnWidth);
-    header->resizeSection(positions.sectionOf(QStringLiteral("colRsv")), RsvColumnWidth);
-    positions.FitColumn(QString(), {QStringLiteral("colPType"), QStringLiteral("colRsv")});
-    for (int visual = 0; visual < header->count(); ++visual) {
-        const int section = header->logicalIndex(visual);
-        const QString name = positions.columnName(section);
-        if (!header->isSectionHidden(section) && name != u"colPType" && name != u"colRsv") {
-            header->resizeSection(section, std::max(header->sectionSize(section), NameColumnMinWidth));
-            return;
-        }
-    }
 }
 
 TfmWaybillOut::~TfmWaybillOut() = default;
@@ -162,31 +127,14 @@ void TfmWaybillOut::createOwnActions()
 
 void TfmWaybillOut::DoOpen(const QVariant &param)
 {
-    cdsEnts_->setConnection(&Connection());
     cdsFind->setConnection(&Connection());
-    GetTaxes();
     const AccRulesCode rules = CountryRules() ? CountryRules()->GetAccRules() : arcGeneral;
     aPrintTorg12->setVisible(rules == arcRussia || rules == arcUkraine);
     aAddTaxWB->setVisible(rules == arcRussia || rules == arcUkraine);
-    tsPositions->grdDet->setColumns(positionColumns());
-    TfmBaseWBDoc::DoOpen(param);
+    OutgoingDocJournal::DoOpen(param);
 }
 
-// Made once per frame, before the positions are first read: a tax added
-// later shows in a journal opened after it.
-void TfmWaybillOut::GetTaxes()
-{
-    if (!m_taxIds.isEmpty())
-        return;
-    for (const auto &[taxid, name] : ReadTaxBook(Connection())) {
-        m_taxIds.append(taxid);
-        m_taxNames.insert(taxid, name);
-        tsPositions->cdsDetail->addCalculatedField(DocPosTable::taxRateField(taxid), TFieldType::Float);
-        tsPositions->cdsDetail->addCalculatedField(DocPosTable::taxSumField(taxid), TFieldType::Float);
-    }
-}
-
-QList<GridColumn> TfmWaybillOut::positionColumns() const
+QList<GridColumn> TfmWaybillOut::ownPositionColumns() const
 {
     const auto percent = [](const QVariant &value, int) {
         return value.isNull() ? QString() : QLocale().toString(value.toDouble()) + QStringLiteral(" %");
@@ -195,25 +143,16 @@ QList<GridColumn> TfmWaybillOut::positionColumns() const
         {.name = QStringLiteral("colPType"), .fieldName = QStringLiteral("postype"), .tag = 2,
          .width = JournalImageColumnWidth,
          .icon = [](const QVariant &kind) { return ProgramIcon(kind.toInt() == 1 ? piServices : piGoods); }},
-        {.name = QStringLiteral("colRsv"), .fieldName = QStringLiteral("rsv"), .width = RsvColumnWidth,
+        {.name = QStringLiteral("colRsv"), .fieldName = QStringLiteral("rsv"), .width = JournalReservedColumnWidth,
          .icon = [](const QVariant &reserved) { return reserved.toInt() == 1 ? ProgramIcon(piLock) : QIcon(); }},
     };
     // A price given at a discount is told apart.
     const auto discounted = [this](int row) {
         return rowValue(*tsPositions->cdsDetail, row, u"discount").toDouble() > 0 ? QColor(Qt::blue) : QColor();
     };
-    for (GridColumn column : m_basePositionColumns) {
+    for (GridColumn column : basePositionColumns()) {
         if (column.name == u"colPrice" || column.name == u"colPriceWONDS")
             column.rowTextColor = discounted;
-        if (column.name == u"colWHouseName") {
-            // A service has no warehouse: its norm stands there.
-            column.getText = [this](const QVariant &warehouse, int row) {
-                if (rowValue(*tsPositions->cdsDetail, row, u"postype").toInt() != 1)
-                    return warehouse.toString();
-                const QVariant norm = rowValue(*tsPositions->cdsDetail, row, u"norm");
-                return norm.isNull() ? QString() : QLocale().toString(norm.toDouble());
-            };
-        }
         columns.append(column);
     }
     const auto hidden = [](const char *name, const char *field) {
@@ -235,17 +174,6 @@ QList<GridColumn> TfmWaybillOut::positionColumns() const
     columns.append(status);
     columns.append(hidden("colCardNum", "cardnum"));
     columns.append(hidden("colCardHolder", "holder"));
-    for (const int taxid : m_taxIds) {
-        columns.append({.name = QStringLiteral("colTax%1").arg(taxid), .fieldName = DocPosTable::taxRateField(taxid),
-                        .caption = m_taxNames.value(taxid) + QStringLiteral(", %"), .visible = false, .width = 60,
-                        .getText = [](const QVariant &rate, int) {
-                            return rate.isNull() ? QString() : QLocale().toString(rate.toDouble()) + u'%';
-                        }});
-        columns.append({.name = QStringLiteral("colTaxRate%1").arg(taxid),
-                        .fieldName = DocPosTable::taxSumField(taxid), .caption = m_taxNames.value(taxid),
-                        .visible = false, .width = 60,
-                        .getText = [](const QVariant &sum, int) { return money(sum); }});
-    }
     return columns;
 }
 
@@ -255,48 +183,6 @@ const DocKindInfo *TfmWaybillOut::Kind() const
 }
 
 // ---- the list ---------------------------------------------------------------------
-
-QList<GridColumn> TfmWaybillOut::ListColumns() const
-{
-    QList<GridColumn> columns = TfmBaseWBDoc::ListColumns();
-    const auto sumInCurrency = [this](const QVariant &sum, int row) {
-        return sum.isNull() ? QString() : money(sum) + u' ' + rowValue(*cdsMain, row, u"currname").toString();
-    };
-    for (GridColumn &column : columns) {
-        if (column.name == u"colDocSaldo")
-            column.visible = true;
-    }
-    columns.append({.name = QStringLiteral("colNumEx"), .fieldName = QStringLiteral("num"), .visible = false});
-    columns.append({.name = QStringLiteral("colSummInCurr"), .fieldName = QStringLiteral("summincurr"),
-                    .visible = false, .width = 110, .getText = sumInCurrency});
-    columns.append({.name = QStringLiteral("colEnt"), .fieldName = QStringLiteral("entname"), .visible = false,
-                    .width = 150});
-    return columns;
-}
-
-// The own enterprises are read again with the list: one may have been renamed.
-void TfmWaybillOut::DoRefresh(int id, int param)
-{
-    if (param != rmPartnerPick && cdsEnts_->isActive())
-        DSRefresh(cdsEnts_, QStringLiteral("kaid"), 0, false, true);
-    TfmBaseWBDoc::DoRefresh(id, param);
-}
-
-void TfmWaybillOut::CalcFields(TDataSet &row)
-{
-    TfmBaseWBDoc::CalcFields(row);
-    if (const QString name = enterpriseName(row.fieldByName(u"entid")->value()); !name.isEmpty())
-        row.fieldByName(u"entname")->setValue(name);
-}
-
-QString TfmWaybillOut::enterpriseName(const QVariant &entid) const
-{
-    if (entid.isNull())
-        return {};
-    if (!cdsEnts_->isActive())
-        cdsEnts_->open();
-    return cdsEnts_->lookup(QStringLiteral("kaid"), {entid.toInt()}, QStringLiteral("name")).toString();
-}
 
 // ---- the current document ---------------------------------------------------------
 
@@ -318,9 +204,7 @@ void TfmWaybillOut::RefreshInfo()
 
 void TfmWaybillOut::CalcDetailFields(TDataSet &row)
 {
-    ShowJournalTaxRates(row);
-    TfmBaseWBDoc::CalcDetailFields(row);
-    ShowJournalTaxAmounts(row, m_taxIds, row.fieldByName(u"sumwonds")->asFloat());
+    OutgoingDocJournal::CalcDetailFields(row);
     const TField *period = row.fieldByName(u"wperiod");
     if (!period->isNull()) {
         const WarrantyState state =
@@ -329,24 +213,6 @@ void TfmWaybillOut::CalcDetailFields(TDataSet &row)
         row.fieldByName(u"warrantystatus")->setValue(state.text);
         row.fieldByName(u"warrantyexpired")->setAsInteger(state.expired ? 1 : 0);
     }
-}
-
-PosFigures TfmWaybillOut::DetailFigures(const TDataSet &row) const
-{
-    PosFigures figures = TfmBaseWBDoc::DetailFigures(row);
-    for (const int taxid : m_taxIds) {
-        if (const TField *rate = row.fieldByName(DocPosTable::taxRateField(taxid)); !rate->isNull())
-            figures.taxRates.append(rate->asFloat());
-    }
-    return figures;
-}
-
-TotalsRow TfmWaybillOut::TotalsRowAt(int row) const
-{
-    TotalsRow totals = TfmBaseWBDoc::TotalsRowAt(row);
-    for (const int taxid : m_taxIds)
-        totals.taxRates.append(tsPositions->Number(row, DocPosTable::taxRateField(taxid)));
-    return totals;
 }
 
 // ---- finding ------------------------------------------------------------------------
@@ -383,7 +249,7 @@ void TfmWaybillOut::AfterDelete()
     emit WMRefreshBin();
     RefreshFun(QStringLiteral("TfmAccOut"), 0);
     RefreshFun(QStringLiteral("TfmOrders"), -16);
-    TfmBaseWBDoc::AfterDelete();
+    OutgoingDocJournal::AfterDelete();
 }
 
 // ---- printing -----------------------------------------------------------------------
@@ -409,14 +275,9 @@ void TfmWaybillOut::printOnForm(int form, const QList<int> &posIds)
 // The positions chosen in the positions grid, in the grid's order.
 QList<int> TfmWaybillOut::selectedPositionIds() const
 {
-    QModelIndexList rows = tsPositions->grdDet->selectionModel()->selectedRows();
-    std::sort(rows.begin(), rows.end());
     QList<int> ids;
-    for (const QModelIndex &row : rows) {
-        // A group's own row stands for no position.
-        if (const int dataSetRow = tsPositions->grdDet->groupingModel()->dataSetRow(row); dataSetRow >= 0)
-            ids.append(rowValue(*tsPositions->cdsDetail, dataSetRow, u"posid").toInt());
-    }
+    for (const int row : selectedPositionRows())
+        ids.append(rowValue(*tsPositions->cdsDetail, row, u"posid").toInt());
     return ids;
 }
 
@@ -430,7 +291,7 @@ void TfmWaybillOut::aAddPayDocExecute()
 
 void TfmWaybillOut::UpdateActionList()
 {
-    TfmBaseWBDoc::UpdateActionList();
+    OutgoingDocJournal::UpdateActionList();
     const bool hasRows = cdsMain->isActive() && !cdsMain->isEmpty();
     const bool selected = aPrint->isEnabled();
     const bool positionsChosen = !tsPositions->grdDet->selectionModel()->selectedRows().isEmpty();
@@ -455,7 +316,7 @@ void TfmWaybillOut::DoCheck(int param)
 
 void TfmWaybillOut::SetCaptions()
 {
-    TfmBaseWBDoc::SetCaptions();
+    OutgoingDocJournal::SetCaptions();
     const QString title = outgoingWaybillText("TitleWaybillOuts");
     setWindowTitle(title);
     emit WMSetParentCaption(title);
@@ -474,14 +335,9 @@ void TfmWaybillOut::SetCaptions()
     aPrintWarrantyDoc->setText(outgoingWaybillText("WarrantyDocEx"));
     aPrintWarrantyDocCustom->setText(outgoingWaybillText("WarrantyDocEx"));
     grdMain->setColumnCaption(QStringLiteral("colName"), lang("Common", "Client"));
-    grdMain->setColumnCaption(QStringLiteral("colNumEx"), outgoingWaybillText("Num"));
-    grdMain->setColumnCaption(QStringLiteral("colSummInCurr"), outgoingWaybillText("SummCurr"));
-    grdMain->setColumnCaption(QStringLiteral("colEnt"), outgoingWaybillText("Ent"));
     const std::pair<const char *, QString> detailCaptions[]{
         {"colPType", QStringLiteral(" ")},
         {"colRsv", lang("fmWMat", "Reserved")},
-        {"colMatName", outgoingWaybillText("MatSvc")},
-        {"colWHouseName", outgoingWaybillText("WHNorm")},
         {"colDiscount", outgoingWaybillText("Discount")},
         {"colSN", outgoingWaybillText("SN")},
         {"colWarrantyPeriod", outgoingWaybillText("WarrantyPeriod")},

@@ -1,8 +1,6 @@
 #pragma once
 
-#include "documents/journal/BaseWBDoc.h"
-
-#include <QHash>
+#include "documents/journal/OutgoingDocJournal.h"
 
 // The journal of outgoing waybills: the customer of each, its sum in its own
 // currency, what is left to pay, the own enterprise that sold. Its positions
@@ -11,14 +9,13 @@
 // a serial number they shipped or by their warranty card. New, properties and
 // copy open the outgoing waybill editor, when this build has it; after it
 // saved, the journal stands on the saved waybill.
-class TfmWaybillOut : public TfmBaseWBDoc
+class TfmWaybillOut : public OutgoingDocJournal
 {
     Q_OBJECT
 public:
     explicit TfmWaybillOut(QWidget *parent = nullptr);
     ~TfmWaybillOut() override;
 
-    TdnClientDataSet *const cdsEnts_;
     TdnClientDataSet *const cdsFind;
 
     QAction *aAddPayDoc;
@@ -36,45 +33,29 @@ public:
     QMenu *pmPrint;
 
     void DoOpen(const QVariant &param) override;
-    void DoRefresh(int id, int param) override;
     void DoFind(const QString &fieldName, const QString &text, quint8 locateType, bool forward) override;
     void DoPrintPopup() override;
     void SetCaptions() override;
     void UpdateActionList() override;
     void DoCheck(int param) override;
 
-    // The extra taxes: a rate and a sum field and column for each.
-    void GetTaxes();
-
 protected:
     const DocKindInfo *Kind() const override;
     QString DeleteQuestion() override;
     void AfterDelete() override;
-    QList<GridColumn> ListColumns() const override;
-    // Also the number's sort key and the name of the own enterprise that sold.
-    void CalcFields(TDataSet &row) override;
-    // Also each extra tax's rate and sum and the warranty's state.
+    // Also the warranty's state.
     void CalcDetailFields(TDataSet &row) override;
-    PosFigures DetailFigures(const TDataSet &row) const override;
-    TotalsRow TotalsRowAt(int row) const override;
+    QList<GridColumn> ownPositionColumns() const override;
     // The power of attorney and the enterprise that sold.
     void RefreshInfo() override;
 
 private:
     void createOwnActions();
     void aAddPayDocExecute();
-    void grdDetNeedAdjust();
-    QList<GridColumn> positionColumns() const;
-    QString enterpriseName(const QVariant &entid) const;
     QString findProviderOf(const QString &fieldName) const;
     QList<std::pair<QAction *, int>> printForms() const;
     // Prints the current waybill on form `form` (TxRepKind), of the
     // positions `posIds` alone when there are any.
     void printOnForm(int form, const QList<int> &posIds = {});
     QList<int> selectedPositionIds() const;
-
-    // The positions' columns of the base, before this journal's own.
-    QList<GridColumn> m_basePositionColumns;
-    QList<int> m_taxIds;
-    QHash<int, QString> m_taxNames;
 };

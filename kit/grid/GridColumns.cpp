@@ -64,15 +64,21 @@ bool isNumber(const TField &field)
 
 QVariant GridColumns::cell(const TField *field, int row, int role, const QVariant &beneath) const
 {
+    const GridColumn column = columnOf(field);
+    if (role == Qt::TextAlignmentRole && column.alignment != Qt::Alignment())
+        return int(column.alignment | Qt::AlignVCenter);
     if (role == Qt::TextAlignmentRole && field && isNumber(*field))
         return int(Qt::AlignRight | Qt::AlignVCenter);
-    const GridColumn column = columnOf(field);
     if (role == Qt::ForegroundRole && column.rowTextColor && row >= 0) {
         if (const QColor color = column.rowTextColor(row); color.isValid())
             return color;
     }
     if (role == Qt::ForegroundRole && column.textColor.isValid())
         return column.textColor;
+    if (role == Qt::BackgroundRole && column.rowBackground && row >= 0) {
+        if (const QColor color = column.rowBackground(row); color.isValid())
+            return color;
+    }
     if (role == Qt::BackgroundRole && column.background.isValid())
         return column.background;
     const bool ownText = bool(column.getText);

@@ -36,6 +36,10 @@ struct GridColumn
     // The colour of its text in dataset row `row`, over textColor; invalid:
     // textColor's.
     std::function<QColor(int row)> rowTextColor{};
+    // The same of its background, over background.
+    std::function<QColor(int row)> rowBackground{};
+    // Where its text stands; none: numbers on the right, the rest on the left.
+    Qt::Alignment alignment{};
 };
 
 // The columns a grid declares, matched to a dataset's fields by field name.

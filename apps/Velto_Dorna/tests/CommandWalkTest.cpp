@@ -111,8 +111,7 @@ const QList<quint8> Sections{vtRefs, vtDocs, vtReports, vtService, vtWarehouse, 
 
 // Commands whose window this build does not have, in whatever form: they stay
 // off, their tooltip says so, and their shortcuts show nothing.
-const QSet<QString> UnbuiltCommands{QStringLiteral("aOrder"), QStringLiteral("aOrdersInfo"),
-                                    QStringLiteral("aFinance")};
+const QSet<QString> UnbuiltCommands{QStringLiteral("aOrder"), QStringLiteral("aFinance")};
 
 enum class Lacks { Window, Printer };
 
@@ -120,10 +119,6 @@ enum class Lacks { Window, Printer };
 const std::pair<const char *, Lacks> MetUnbuilt[]{
     {"TfrmEditWaybill>TfrmEditPosition/aOrder", Lacks::Window},
     {"TfrmEditContr>TfrmEditPosition/aOrder", Lacks::Window},
-    {"TfrmEditWaybill/aOrdersInfo", Lacks::Window},
-    {"TfrmEditWaybillOut/aOrdersInfo", Lacks::Window},
-    {"TfrmEditWBReturnIn/aOrdersInfo", Lacks::Window},
-    {"TfrmEditWBReturnOut/aOrdersInfo", Lacks::Window},
     {"TfrmEditWaybill/aFinance", Lacks::Window},
     {"TfrmEditWaybillOut/aFinance", Lacks::Window},
     {"TfrmEditWBReturnIn/aFinance", Lacks::Window},

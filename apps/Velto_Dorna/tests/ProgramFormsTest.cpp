@@ -21,8 +21,7 @@ namespace {
 // The lists of the navigation data that later work builds; their nodes show
 // the page saying that the list is not in this build.
 const QSet<QString> NotBuiltYet{
-    QStringLiteral("TfmAccOut"),      QStringLiteral("TfmFinance"),
-    QStringLiteral("TfmInvoices"),
+    QStringLiteral("TfmFinance"),     QStringLiteral("TfmInvoices"),
     QStringLiteral("TfmMoneyMove"),  QStringLiteral("TfmOrders"),
     QStringLiteral("TfmPayDoc"),      QStringLiteral("TfmPriceList"),
     QStringLiteral("TfmTaxWB"),

@@ -144,6 +144,9 @@ void WaybillOutSave::sendPlan()
                  m_paydocid);
     writeContract(connection(), header.wbillid, isNew(), m_work.OldContrID, m_work.contrId);
     sendWarranty();
+    // A posted waybill ships its invoice: the invoice counts what was shipped of it.
+    if (m_work.FInAccOut > 0 && header.checked)
+        send(QStringLiteral("pWaybill_UpdAccPos"), {{QStringLiteral("wbillid"), header.wbillid}});
     if (m_work.OrderID > 0)
         send(QStringLiteral("pOrder_UpdStatus"), {{QStringLiteral("wbillid"), m_work.OrderID},
                                                   {QStringLiteral("checked"),
