@@ -8,6 +8,7 @@
 #include "finance/Register.h"
 #include "partners/Register.h"
 #include "refbooks/Register.h"
+#include "sales/Register.h"
 #include "shell/settings/Register.h"
 
 void RegisterProgramForms(FormRegistry &forms)
@@ -17,6 +18,7 @@ void RegisterProgramForms(FormRegistry &forms)
     RegisterCatalogForms(forms);
     RegisterPartnerForms(forms);
     RegisterDocumentForms(forms);
+    RegisterSalesForms(forms);
     RegisterFinanceForms(forms);
     RegisterExchangeForms(forms);
     RegisterAdminForms(forms);
