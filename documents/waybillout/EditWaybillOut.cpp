@@ -1156,7 +1156,9 @@ bool TfrmEditWaybillOut::CheckInput()
         }
         if (edContr->GetID() > 0 && !CheckByContr(*edContr, Header->documentCurrency(), Header->DocDateTime()))
             return false;
-        return m_payment->payFitsContract() && CheckDocDate(Header->DocDateTime()) && batchesArrivedBy();
+        // A payment in a currency without a rate on the date is refused, never stored at rate -1.
+        return m_payment->payFitsContract() && PaymentHasRate(saveValues().pay) && CheckDocDate(Header->DocDateTime())
+            && batchesArrivedBy();
     } catch (const std::exception &e) {
         showError(QString::fromUtf8(e.what()));
         return false;
@@ -1195,6 +1197,9 @@ void TfrmEditWaybillOut::Saved()
     PayDocID = m_saving.pay.PayDocID;
     CurPayDocID = m_saving.pay.CurPayDocID;
     PayDate = m_saving.pay.PayDate;
+    // The stored payment carries the number reserved for it: it is never given back.
+    if (PayDocID > 0)
+        ReservedPayNum = -1;
     m_saved = true;
     State().setTotalsStale(true);
     PaySummEdited = true;

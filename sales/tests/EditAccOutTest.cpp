@@ -58,6 +58,16 @@ void PrintTo(const SalesKind &kind, std::ostream *os)
     *os << kind.name;
 }
 
+// A currency without any rate.
+constexpr int Euro = 3;
+
+SeedBuilder salesRows()
+{
+    SeedBuilder seed = waybillRows();
+    seed.currency(Euro, "Euro", "EUR");
+    return seed;
+}
+
 const SalesKind Invoice{"Invoice", DocKind::AccountOut, 2, "TitleAddAccOut", "TitleEditAccOut"};
 const SalesKind CustomerOrder{"CustomerOrder", DocKind::OrderOut, -16, "TitleAddOrderOut", "TitleEditOrderOut"};
 
@@ -91,7 +101,7 @@ protected:
     void SetUp() override
     {
         TearDownTestSuite();
-        startSharedServer(waybillRows());
+        startSharedServer(salesRows());
         ASSERT_NO_FATAL_FAILURE(AdminSessionTest::SetUp());
         InitProfile(own());
         Profile().MatPrecision = -4;
@@ -328,6 +338,43 @@ TEST_P(SalesDialog, APaymentStoredWithTheDocumentCountsInTheCustomersBalance)
                                    .arg(id)),
               (QList<QStringList>{{"P-1", "30", "1", "1"}}));
     EXPECT_DOUBLE_EQ(std::abs(balance() - before), 30) << "the sale is not posted: only the payment counts";
+}
+
+// The payment stored with the document carries the number reserved for it:
+// closing the dialog afterwards never gives that number back.
+TEST_P(SalesDialog, ThePaymentNumberAStoredPaymentCarriesIsNeverGivenBack)
+{
+    Profile().docSettings(pdtPayDocIn).AutoNum = true;
+    ASSERT_NO_FATAL_FAILURE(newWithGoodsAndService(Other));
+    dialog->gbPayment->chbPay->setChecked(true);
+    const QString shown = dialog->gbPayment->edPayNum->Text();
+    const int taken = GetDocNum(own(), dnkPayDocIn, 0);
+    ASSERT_NO_FATAL_FAILURE(press(dialog->btnApply, dialog->aApply));
+    ASSERT_EQ(count(QStringLiteral("select count(*) from paydoc where docnum = '%1'").arg(shown)), 1);
+
+    dialog->aCancel->trigger();
+    EXPECT_EQ(GetDocNum(own(), dnkPayDocIn, 0), taken);
+}
+
+// A payment in a currency without a rate on the document's date is refused
+// with the reason, and nothing is stored.
+TEST_P(SalesDialog, APaymentInACurrencyWithoutARateIsRefused)
+{
+    ASSERT_NO_FATAL_FAILURE(newWithGoodsAndService(Other));
+    const QString number = dialog->edNum1->text();
+    dialog->gbPayment->chbPay->setChecked(true);
+    dialog->gbPayment->edPayNum->setText(QStringLiteral("P-2"));
+    dialog->gbPayment->cbPayCurr->SetKeyValue(Euro);
+    dialog->gbPayment->edPaySumm->setValue(5);
+    questions.clear();
+    ASSERT_NO_FATAL_FAILURE(press(dialog->btnOK, dialog->aOK));
+
+    EXPECT_TRUE(dialog->isVisible());
+    ASSERT_EQ(questions.size(), 1);
+    const QString words = title("PayNoRate");
+    EXPECT_TRUE(questions.at(0).startsWith(words.left(words.indexOf(u'%')))) << questions.at(0).toStdString();
+    EXPECT_EQ(count(QStringLiteral("select count(*) from waybilllist where num = '%1'").arg(number)), 0);
+    EXPECT_EQ(count(QStringLiteral("select count(*) from paydoc where docnum = 'P-2'")), 0);
 }
 
 // The stock view opens the dialog by its class name, filled with the batches chosen there.
