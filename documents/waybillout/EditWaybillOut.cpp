@@ -1080,7 +1080,10 @@ void TfrmEditWaybillOut::takeSourceHeader(const WaybillOutSourceHeader &header)
 void TfrmEditWaybillOut::aPrintExecute()
 {
     try {
-        WaybillOutPrint(Doc, printHeader(), LoadPrintedTaxes(Connection())).Print();
+        WaybillOutPrintSettings settings = WaybillOutPrintSettings::FromSession();
+        if (isSalesDocument())
+            settings.form = WaybillOutForm::Account;
+        WaybillOutPrint(Doc, printHeader(), LoadPrintedTaxes(Connection()), settings).Print();
     } catch (const std::exception &e) {
         showError(QString::fromUtf8(e.what()));
     }

@@ -183,6 +183,8 @@ protected:
     // A stored header was read into the controls.
     virtual void headerLoaded(const WaybillOutHeader &header);
     virtual WaybillOutValues saveValues() const;
+    // The header the print shows, as the dialog holds it.
+    virtual WaybillOutPrintHeader printHeader() const;
     // The header's third line, under the reason and the person.
     QHBoxLayout *HeaderMarks = nullptr;
 
@@ -222,7 +224,6 @@ private:
     void rememberStoredLines();
     void preparePositions();
     void aPrintExecute();
-    WaybillOutPrintHeader printHeader() const;
     EntRequisites documentEnt() const;
     void takeSourceHeader(const WaybillOutSourceHeader &header);
 

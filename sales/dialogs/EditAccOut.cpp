@@ -100,9 +100,42 @@ WaybillOutValues TfrmEditAccOut::saveValues() const
     return values;
 }
 
+WaybillOutPrintHeader TfrmEditAccOut::printHeader() const
+{
+    WaybillOutPrintHeader header = TfrmEditWaybillOut::printHeader();
+    if (chbToDate->isChecked())
+        header.todate = edToDate->date();
+    if (m_entAccount >= 0) {
+        const EntAccount &account = m_entAccounts.at(m_entAccount);
+        header.ent.AccountNumber = account.accnum;
+        header.ent.BankName = account.bank;
+        header.ent.BankCode = account.mfo;
+    }
+    takeEntPersons(header);
+    return header;
+}
+
+// The director (job type 0) and the chief accountant (1) among the own
+// enterprise's persons.
+void TfrmEditAccOut::takeEntPersons(WaybillOutPrintHeader &header) const
+{
+    if (!cdsEnt->isActive() || cdsEnt->isEmpty())
+        return;
+    const auto persons = OpenProvider(Connection(), QStringLiteral("pAgentPersons_Get"),
+                                      {{QStringLiteral("kaid"), cdsEnt->fieldByName(u"kaid")->asInteger()}});
+    for (persons->first(); !persons->eof(); persons->next()) {
+        const TField *job = persons->fieldByName(u"jobtype");
+        if (job->isNull())
+            continue;
+        QString &place = job->asInteger() == 0 ? header.director : header.buh;
+        if (place.isEmpty())
+            place = persons->fieldByName(u"name")->asString();
+    }
+}
+
 int TfrmEditAccOut::EntAccountID() const
 {
-    return m_entAccount < 0 ? 0 : m_entAccounts.at(m_entAccount).first;
+    return m_entAccount < 0 ? 0 : m_entAccounts.at(m_entAccount).accid;
 }
 
 void TfrmEditAccOut::loadEntAccounts(int accid)
@@ -123,7 +156,8 @@ void TfrmEditAccOut::loadEntAccounts(int accid)
             const bool chosen = accid > 0 ? id == accid : accounts->fieldByName(u"def")->asInteger() == 1;
             if (chosen)
                 m_entAccount = int(m_entAccounts.size());
-            m_entAccounts.append({id, accounts->fieldByName(u"accnum")->asString()});
+            m_entAccounts.append({id, accounts->fieldByName(u"accnum")->asString(),
+                                  accounts->fieldByName(u"name")->asString(), accounts->fieldByName(u"mfo")->asString()});
         }
         if (m_entAccount < 0 && !m_entAccounts.isEmpty())
             m_entAccount = 0;
@@ -150,7 +184,7 @@ void TfrmEditAccOut::showEntAccount()
     if (accountPart >= 0)
         text.truncate(accountPart);
     if (m_entAccount >= 0)
-        text += QStringLiteral(" - <a href=\"acc\">(") + m_entAccounts.at(m_entAccount).second.toHtmlEscaped()
+        text += QStringLiteral(" - <a href=\"acc\">(") + m_entAccounts.at(m_entAccount).accnum.toHtmlEscaped()
             + QStringLiteral(")</a>");
     lEntEx->setText(text);
 }

@@ -38,6 +38,8 @@ protected:
     QString paymentTitle() const override;
     void headerLoaded(const WaybillOutHeader &header) override;
     WaybillOutValues saveValues() const override;
+    // With the term and the bank account the document names.
+    WaybillOutPrintHeader printHeader() const override;
     // The key of the term box's caption in section fmWaybill.
     virtual const char *termCaptionKey() const;
 
@@ -49,7 +51,16 @@ private:
     void loadEntAccounts(int accid);
     void aChangeEntAccExecute();
     void showEntAccount();
+    void takeEntPersons(WaybillOutPrintHeader &header) const;
 
-    QList<std::pair<int, QString>> m_entAccounts;
+    // A bank account of the own enterprise.
+    struct EntAccount
+    {
+        int accid;
+        QString accnum;
+        QString bank;
+        QString mfo;
+    };
+    QList<EntAccount> m_entAccounts;
     int m_entAccount = -1;
 };

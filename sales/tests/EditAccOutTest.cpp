@@ -12,10 +12,12 @@
 #include "core/rules/DocKinds.h"
 #include "core/rules/DocNumbering.h"
 #include "core/session/GoodsPick.h"
+#include "core/session/ReportFiles.h"
 #include "core/session/ProfileValues.h"
 #include "core/session/SessionProfile.h"
 #include "documents/Register.h"
 #include "documents/base/PaymentGroup.h"
+#include "documents/print/tests/PrintedPages.h"
 #include "documents/model/BatchTurnTable.h"
 #include "documents/model/DocPosTable.h"
 #include "kit/forms/BatchDocumentDialog.h"
@@ -37,6 +39,7 @@
 #include <QDateEdit>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QTest>
 
 namespace {
@@ -60,11 +63,15 @@ void PrintTo(const SalesKind &kind, std::ostream *os)
 
 // A currency without any rate.
 constexpr int Euro = 3;
+// The own enterprise's bank account.
+constexpr int OwnAccount = 1;
 
 SeedBuilder salesRows()
 {
     SeedBuilder seed = waybillRows();
     seed.currency(Euro, "Euro", "EUR");
+    seed.bank(1, "First Bank", "300001");
+    seed.account(OwnAccount, OwnEnterprise, 1, "UA-111").with("def", 1);
     return seed;
 }
 
@@ -375,6 +382,37 @@ TEST_P(SalesDialog, APaymentInACurrencyWithoutARateIsRefused)
     EXPECT_TRUE(questions.at(0).startsWith(words.left(words.indexOf(u'%')))) << questions.at(0).toStdString();
     EXPECT_EQ(count(QStringLiteral("select count(*) from waybilllist where num = '%1'").arg(number)), 0);
     EXPECT_EQ(count(QStringLiteral("select count(*) from paydoc where docnum = 'P-2'")), 0);
+}
+
+// The print shows the document as the dialog holds it, saved or not, with
+// its term and the own enterprise's bank account it names.
+TEST_P(SalesDialog, ThePrintShowsTheDocumentWithItsTermAndBankAccount)
+{
+    const LangSelection kept = CurrentLangSelection();
+    CurrentLangSelection().RepLang = QStringLiteral("ENG");
+    CurrentLangSelection().RepLangIndex = 0;
+    CurrentLangSelection().ReportsPath =
+        QDir(qEnvironmentVariable("VT_STAGE_DIR")).filePath(QStringLiteral("client/Reports/ENG/"));
+    const QTemporaryDir dir;
+    const QString pdf = dir.filePath(QStringLiteral("printed.pdf"));
+    SetReportPreview([&pdf](report::Report &report) { report::exportPdf(report.prepare(), pdf); });
+    ASSERT_NO_FATAL_FAILURE(newWithGoodsAndService(Other));
+    dialog->chbToDate->setChecked(true);
+    dialog->edToDate->setDate(QDate(2024, 3, 20));
+    dialog->requestActionUpdate();
+    ASSERT_TRUE(QTest::qWaitFor([this] { return dialog->aPrint->isEnabled(); }));
+    dialog->aPrint->trigger();
+    SetReportPreview(nullptr);
+    CurrentLangSelection() = kept;
+
+    EXPECT_EQ(dialog->EntAccountID(), OwnAccount);
+    EXPECT_TRUE(questions.isEmpty()) << questions.join(u'\n').toStdString();
+    const QString text = pdfText(pdf).simplified();
+    for (const QString &shown : {dialog->edNum1->text(), QStringLiteral("Bolt"), QStringLiteral("Delivery"),
+                                 QStringLiteral("Other"), QStringLiteral("20.03.2024"), QStringLiteral("UA-111"),
+                                 QStringLiteral("First Bank")})
+        EXPECT_TRUE(text.contains(shown)) << shown.toStdString() << " not in\n" << text.toStdString();
+    EXPECT_EQ(dialog->ID, 0) << "printing stores nothing";
 }
 
 // The stock view opens the dialog by its class name, filled with the batches chosen there.
