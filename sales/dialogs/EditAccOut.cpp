@@ -74,9 +74,13 @@ void TfrmEditAccOut::chbToDateChange()
 void TfrmEditAccOut::setid(int id)
 {
     TfrmEditWaybillOut::setid(id);
+    // A stored document opens unchanged: Apply waits for an edit, and closing asks nothing.
+    if (ID > 0)
+        State().setPositionsChanged(false);
     if (id == 0) {
         const DocState::Quiet loading(State());
         const QSignalBlocker quiet(chbToDate);
+        const QSignalBlocker quietDate(edToDate);
         chbToDate->setChecked(false);
         edToDate->setEnabled(false);
         edToDate->setDate(edDate->date().addDays(AccOutValidDays));
@@ -86,6 +90,7 @@ void TfrmEditAccOut::setid(int id)
 void TfrmEditAccOut::headerLoaded(const WaybillOutHeader &header)
 {
     const QSignalBlocker quiet(chbToDate);
+    const QSignalBlocker quietDate(edToDate);
     chbToDate->setChecked(header.todate.isValid());
     edToDate->setEnabled(header.todate.isValid());
     edToDate->setDate(header.todate.isValid() ? header.todate.date() : edDate->date().addDays(AccOutValidDays));
@@ -193,6 +198,8 @@ void TfrmEditAccOut::SetCaptions()
 {
     TfrmEditWaybillOut::SetCaptions();
     chbToDate->setText(salesText(termCaptionKey()) + u':');
+    // Who made the document out, not who released goods.
+    lPersonname->setText(salesText("Billed") + u':');
     aChangeEntAcc->setText(salesText("ChangeEntAcc"));
     lEntEx->setToolTip(salesText("ChangeEnt") + QStringLiteral(" (") + aChangeEnt->shortcut().toString()
                        + QStringLiteral("), ") + salesText("ChangeEntAcc") + QStringLiteral(" (")
