@@ -5,7 +5,9 @@
 #include "core/data/dnClientDataSet.h"
 #include "core/rules/Rounding.h"
 #include "documents/base/DocState.h"
+#include "kit/grid/dnDBGrid.h"
 #include "kit/widgets/FormTools.h"
+#include "kit/widgets/ProgramImages.h"
 #include "kit/widgets/dnGroupBox.h"
 
 #include <QCheckBox>
@@ -39,6 +41,10 @@ TfrmEditAccOut::TfrmEditAccOut(DocKind kind, QWidget *parent)
     setObjectName(form);
     FormStorage.IniSection = form;
     buildTerm();
+    dbgWaybillDet->OnGetOptionsTitle = [kind](GridView &, QString &title, QPixmap &picture) {
+        title = salesText(DocKindOf(kind).nameKey);
+        picture = ProgramIcon(DocKindOf(kind).picture).pixmap(16);
+    };
     aChangeEntAcc->setShortcut(QKeySequence(Qt::SHIFT | Qt::CTRL | Qt::Key_E));
     connect(aChangeEntAcc, &QAction::triggered, this, &TfrmEditAccOut::aChangeEntAccExecute);
     connect(lEntEx, &QLabel::linkActivated, this, [this](const QString &link) {

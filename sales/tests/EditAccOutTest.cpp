@@ -17,6 +17,8 @@
 #include "core/session/SessionProfile.h"
 #include "documents/Register.h"
 #include "documents/base/PaymentGroup.h"
+#include "documents/editors/EditPositionAcc.h"
+#include "documents/editors/EditPositionSvc.h"
 #include "documents/print/tests/PrintedPages.h"
 #include "documents/model/BatchTurnTable.h"
 #include "documents/model/DocPosTable.h"
@@ -27,6 +29,7 @@
 #include "kit/search/vtContractSearchEdit.h"
 #include "kit/search/vtKASearchEdit.h"
 #include "kit/search/vtPayDocSearchEdit.h"
+#include "kit/widgets/ModalRunner.h"
 #include "kit/widgets/dnCalcEdit.h"
 #include "sales/Register.h"
 #include "sales/dialogs/EditAccOut.h"
@@ -52,6 +55,7 @@ struct SalesKind
     const char *name;
     DocKind kind;
     int turnType;
+    bool takesGoodsNotInStock;  // a new line may take goods without free stock
     const char *newTitleKey;
     const char *storedTitleKey;
 };
@@ -75,8 +79,8 @@ SeedBuilder salesRows()
     return seed;
 }
 
-const SalesKind Invoice{"Invoice", DocKind::AccountOut, 2, "TitleAddAccOut", "TitleEditAccOut"};
-const SalesKind CustomerOrder{"CustomerOrder", DocKind::OrderOut, -16, "TitleAddOrderOut", "TitleEditOrderOut"};
+const SalesKind Invoice{"Invoice", DocKind::AccountOut, 2, false, "TitleAddAccOut", "TitleEditAccOut"};
+const SalesKind CustomerOrder{"CustomerOrder", DocKind::OrderOut, -16, true, "TitleAddOrderOut", "TitleEditOrderOut"};
 
 // A line as the document keeps it.
 struct Line
@@ -413,6 +417,49 @@ TEST_P(SalesDialog, ThePrintShowsTheDocumentWithItsTermAndBankAccount)
                                  QStringLiteral("First Bank")})
         EXPECT_TRUE(text.contains(shown)) << shown.toStdString() << " not in\n" << text.toStdString();
     EXPECT_EQ(dialog->ID, 0) << "printing stores nothing";
+}
+
+// The goods editor learns the document's kind, and a new line of a customer
+// order may take goods not in stock yet, an edited one may not; the service
+// editor takes the VAT of the document's own enterprise, as goods do.
+TEST_P(SalesDialog, ThePositionEditorsTakeTheKindAndTheVATOfTheDocumentsEnterprise)
+{
+    ASSERT_NO_FATAL_FAILURE(newWithGoodsAndService(Other));
+    struct Handed
+    {
+        int ownerKind = 0;
+        bool fromOrder = false;
+        double serviceVAT = -1;
+    };
+    Handed handed;
+    SetModalAnswerer([&handed](QDialog &shown) {
+        if (auto *goods = dynamic_cast<TfrmEditPositionAcc *>(&shown)) {
+            handed.ownerKind = goods->OwnerKind;
+            handed.fromOrder = goods->FromOrder;
+        } else if (auto *service = dynamic_cast<TfrmEditPositionSvc *>(&shown)) {
+            handed.serviceVAT = service->NDSRate;
+        }
+    });
+    dialog->aAddMat->trigger();
+    EXPECT_EQ(handed.ownerKind, wtypeOf(kind()));
+    EXPECT_EQ(handed.fromOrder, GetParam().takesGoodsNotInStock);
+    handed = {};
+    TdnDBGrid &grid = *dialog->dbgWaybillDet;
+    grid.setCurrentIndex(grid.model()->index(0, 0));
+    dialog->Positions->SelectFocusedNode();
+    dialog->requestActionUpdate();
+    ASSERT_TRUE(QTest::qWaitFor([this] { return dialog->aCUpd->isEnabled(); }));
+    dialog->aCUpd->trigger();
+    EXPECT_EQ(handed.ownerKind, wtypeOf(kind())) << "the goods line opens in the goods editor";
+    EXPECT_FALSE(handed.fromOrder) << "an edited line checks the free stock";
+
+    dialog->aAddSvc->trigger();
+    EXPECT_DOUBLE_EQ(handed.serviceVAT, Profile().NDS) << "the own enterprise pays VAT";
+    while (dialog->cdsEnt->fieldByName(u"kaid")->asInteger() != SecondEnterprise)
+        dialog->aChangeEnt->trigger();
+    dialog->aAddSvc->trigger();
+    EXPECT_DOUBLE_EQ(handed.serviceVAT, 0) << "the second enterprise pays none";
+    SetModalAnswerer(nullptr);
 }
 
 // The stock view opens the dialog by its class name, filled with the batches chosen there.
