@@ -36,6 +36,7 @@
 #include "sales/dialogs/EditOrderOut.h"
 #include "testsupport/client/ClientConnections.h"
 #include "testsupport/widgets/EditDialogFixture.h"
+#include "testsupport/widgets/TabWalk.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -493,24 +494,7 @@ TEST_P(SalesDialog, TheDialogOpensOnTheCustomerAndTabWalksTheHeaderBeforeTheLine
     const QList<QWidget *> header{dialog->edNum1,  dialog->edKAgent,  dialog->edContr, dialog->edReason,
                                   dialog->lcbPersonName, dialog->edNotes, dialog->chbToDate, dialog->edDate,
                                   dialog->edTime, dialog->cbCurr, dialog->dbgWaybillDet};
-    const auto nameOf = [&header](QWidget *focused) {
-        for (QWidget *control : header) {
-            if (control == focused || control->isAncestorOf(focused))
-                return control->objectName();
-        }
-        return focused->objectName();
-    };
-    dialog->edNum1->setFocus();
-    QStringList walked{nameOf(QApplication::focusWidget())};
-    while (walked.last() != dialog->dbgWaybillDet->objectName() && walked.size() < 2 * header.size()) {
-        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
-        if (const QString name = nameOf(QApplication::focusWidget()); name != walked.last())
-            walked.append(name);
-    }
-    QStringList expected;
-    for (QWidget *control : header)
-        expected.append(control->objectName());
-    EXPECT_EQ(walked, expected);
+    EXPECT_EQ(TabWalk(dialog->edNum1, header, dialog->dbgWaybillDet), ShownNames(header));
 }
 
 // Escape on a changed stored document asks before anything is lost.
