@@ -3,6 +3,7 @@
 #include "core/data/ProviderCalls.h"
 #include "core/rules/Rounding.h"
 #include "documents/model/DocPosTable.h"
+#include "documents/save/WaybillHeader.h"
 
 namespace {
 
@@ -88,7 +89,8 @@ GoodsRow GoodsRow::of(const DocPos &pos, int num, int amountDigits)
             .nds = pos.nds,
             .currid = pos.currid,
             .ondate = pos.ondate,
-            .ptypeid = pos.ptypeid,
+            // No price type is none, not a type 0 the database does not know.
+            .ptypeid = positiveOrNone(pos.ptypeid),
             .num = num,
             .sn = pos.sn,
             .properties = PositionProperties::of(pos)};

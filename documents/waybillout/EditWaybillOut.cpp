@@ -1273,7 +1273,11 @@ void TfrmEditWaybillOut::refreshListsAfterSave()
         if (OrderID > 0)
             RefreshFun(QStringLiteral("TfmOrders"), wtypeOf(DocKind::OrderOut));
         RefreshFun(QStringLiteral("TfmPayDoc"), 0);
-        RefreshFun(shipsOrFills ? QStringLiteral("TfmWaybillOut") : QStringLiteral("TfmWMat"), 0);
+        const DocKindInfo &kind = DocKindOf(m_kind);
+        if (shipsOrFills)
+            RefreshFun(QString::fromLatin1(kind.journalClass), kind.journalTag);
+        else
+            RefreshFun(QStringLiteral("TfmWMat"), 0);
         RefreshFun(QStringLiteral("TfmFinance"), 0);
         RefreshFun(QStringLiteral("TfmDiscCards"), 0);
     } catch (const std::exception &e) {

@@ -47,6 +47,10 @@ class TvtKASearchEdit;
 // temporary reservations in the dialog's ledger (mdTmpIds); the save writes
 // them. A goods position without a batch is told by the data, not by what the
 // grid painted.
+//
+// The sales documents (an invoice, a customer order) are dialogs of this one
+// made for their kind: they never post, keep their stored lines under their
+// ids, and fill the hooks below where their header differs.
 class TfrmEditWaybillOut : public TfrmBaseWBDocDlgWithPayment, public DialogPrompts, public IBatchDocumentDialog
 {
     Q_OBJECT
