@@ -49,6 +49,7 @@ std::optional<StoredWaybillHeader> ReadWaybillHeader(TdnSocketConnection &connec
     header.onvalue = field(u"onvalue")->isNull() ? 1 : field(u"onvalue")->asFloat();
     header.checked = field(u"checked")->asInteger() == 1;
     header.nds = field(u"nds")->asFloat();
+    header.todate = field(u"todate")->isNull() ? QDateTime() : field(u"todate")->asDateTime();
     return header;
 }
 

@@ -31,6 +31,7 @@ struct StoredWaybillHeader
     double onvalue = 1;
     bool checked = false;
     double nds = 0;
+    QDateTime todate;  // valid until; none while null
 };
 std::optional<StoredWaybillHeader> ReadWaybillHeader(TdnSocketConnection &connection, int wbillid);
 

@@ -32,6 +32,8 @@ QString templateOf(WaybillOutForm form)
         return QStringLiteral("Waybill_Out_Work.frf");
     case WaybillOutForm::Torg12:
         return QStringLiteral("Waybill_Torg12.frf");
+    case WaybillOutForm::Account:
+        return QStringLiteral("WaybillAcc_Out.frf");
     case WaybillOutForm::Waybill:
         break;
     }
@@ -247,6 +249,9 @@ QHash<QString, QVariant> WaybillOutPrint::headerValues(const WaybillOutPrintHead
         {QStringLiteral("shipentaddr"), h.shipentaddr},
         {QStringLiteral("paydocnum"), h.paydocnum.isEmpty() ? NoPayment : h.paydocnum},
         {QStringLiteral("paydocdate"), h.paydocdate.isValid() ? h.paydocdate.toString(QStringLiteral("dd.MM.yyyy")) : NoPayment},
+        {QStringLiteral("todate"), h.todate.isValid() ? QVariant(h.todate) : QVariant(0)},
+        {QStringLiteral("director"), h.director},
+        {QStringLiteral("buh"), h.buh},
     });
     return values;
 }

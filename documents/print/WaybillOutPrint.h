@@ -24,6 +24,7 @@ enum class WaybillOutForm {
     Order,    // "Waybill_Out_Order.frf"
     WorkAct,  // "Waybill_Out_Work.frf": the services the caller leaves in it
     Torg12,   // "Waybill_Torg12.frf": the goods the caller leaves in it, net prices always
+    Account,  // "WaybillAcc_Out.frf": an invoice to a customer or a customer order
 };
 
 // How the outgoing waybill is printed, from the session's settings.
@@ -76,6 +77,11 @@ struct WaybillOutPrintHeader
     // The payment made at once with the waybill.
     QString paydocnum;
     QDate paydocdate;
+    // A sales document's term; none prints as 0.
+    QDate todate;
+    // The own enterprise's director and chief accountant.
+    QString director;
+    QString buh;
 };
 
 // A tax of the reference book, as the print names it.

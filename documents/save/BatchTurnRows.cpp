@@ -9,12 +9,18 @@ namespace {
 
 constexpr int IssueTurn = -1;
 constexpr int ReservationTurn = 2;
+constexpr int OrderReservationTurn = -16;
 
 } // namespace
 
 int turnTypeOf(bool isPosted)
 {
     return isPosted ? IssueTurn : ReservationTurn;
+}
+
+int turnTypeOf(DocKind kind, bool isPosted)
+{
+    return kind == DocKind::OrderOut ? OrderReservationTurn : turnTypeOf(isPosted);
 }
 
 void send(TdnSocketConnection &connection, const QList<BatchTurn> &turns, const QHash<int, int> &storedIdOf,

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/rules/DocKinds.h"
 #include "documents/rules/BatchTurn.h"
 
 #include <QDateTime>
@@ -14,6 +15,9 @@ namespace BatchTurnRows {
 // The kind of turn a document's batch rows are stored as: issues once it is
 // posted, reservations before.
 int turnTypeOf(bool isPosted);
+// Of a document of `kind`: a customer order's lines hold their batches by
+// reservations of their own.
+int turnTypeOf(DocKind kind, bool isPosted);
 
 // One turn of kind `turnType` on `ondate` per batch row, by its position's
 // stored id (`storedIdOf` maps the dialog's ids; others stay), in one list.

@@ -4,6 +4,7 @@
 #include "core/rules/Rounding.h"
 #include "documents/model/DocModel.h"
 #include "documents/model/DocPosTable.h"
+#include "documents/save/WaybillHeader.h"
 
 namespace {
 
@@ -22,7 +23,8 @@ ProviderRows goodsRows(PositionRows::Kind kind, bool keepsIds)
                              {u"onvalue", Float}, {u"price", Float}, {u"baseprice", Float}, {u"discount", Float},
                              {u"nds", Float}, {u"currid", Integer}, {u"ondate", DateTime}, {u"ptypeid", Integer},
                              {u"num", Integer}, {u"total", Float}});
-    return ProviderRows(QStringLiteral("pWaybillDet_Ins"),
+    const bool storedOver = kind == PositionRows::Kind::Sales && keepsIds;
+    return ProviderRows(storedOver ? QStringLiteral("pWaybillDet_UpdEx2") : QStringLiteral("pWaybillDet_Ins"),
                         {{u"posid", Integer}, {u"matid", Integer}, {u"wid", Integer}, {u"amount", Float},
                          {u"onvalue", Float}, {u"price", Float}, {u"discount", Float}, {u"nds", Float},
                          {u"currid", Integer}, {u"ondate", DateTime}, {u"ptypeid", Integer}, {u"num", Integer},
@@ -88,7 +90,8 @@ GoodsRow GoodsRow::of(const DocPos &pos, int num, int amountDigits)
             .nds = pos.nds,
             .currid = pos.currid,
             .ondate = pos.ondate,
-            .ptypeid = pos.ptypeid,
+            // No price type is none, not a type 0 the database does not know.
+            .ptypeid = positiveOrNone(pos.ptypeid),
             .num = num,
             .sn = pos.sn,
             .properties = PositionProperties::of(pos)};
@@ -150,7 +153,15 @@ void PositionRows::takeKeys(TdnSocketConnection &connection)
         serials += !row.sn.isEmpty();
     }
     const QList<int> goodsKeys = GetMaxIDs(connection, QStringLiteral("waybilldet"), QStringLiteral("posid"), newGoods);
-    m_serviceIds = GetMaxIDs(connection, QStringLiteral("waybillsvc"), QStringLiteral("posid"), int(m_services.size()));
+    int newServices = 0;
+    for (const ServiceRow &row : std::as_const(m_services))
+        newServices += !row.storedId;
+    const QList<int> serviceKeys =
+        GetMaxIDs(connection, QStringLiteral("waybillsvc"), QStringLiteral("posid"), newServices);
+    m_serviceIds.clear();
+    qsizetype nextServiceKey = 0;
+    for (const ServiceRow &row : std::as_const(m_services))
+        m_serviceIds.append(row.storedId ? *row.storedId : serviceKeys.at(nextServiceKey++));
     m_serialIds = GetMaxIDs(connection, QStringLiteral("serials"), QStringLiteral("sid"), serials);
     m_goodsIds.clear();
     qsizetype nextKey = 0;
@@ -171,7 +182,7 @@ void PositionRows::sendGoods(TdnSocketConnection &connection, int wbillid) const
     ProviderRows kept = goodsRows(m_kind, true);
     for (qsizetype i = 0; i < m_goods.size(); ++i) {
         const GoodsRow &row = m_goods.at(i);
-        const bool storedOver = m_kind == Kind::Incoming && row.storedId;
+        const bool storedOver = (m_kind == Kind::Incoming || m_kind == Kind::Sales) && row.storedId;
         (storedOver ? kept : fresh).append(goodsValues(m_kind, m_goodsIds.at(i), row));
     }
     const ProviderParams document{{QStringLiteral("wbillid"), wbillid}};
@@ -210,14 +221,21 @@ void PositionRows::sendServices(TdnSocketConnection &connection, int wbillid) co
 {
     using enum TFieldType;
     const bool incoming = m_kind == Kind::Incoming;
-    ProviderRows services(incoming ? QStringLiteral("pWaybillSvc_InsIn") : QStringLiteral("pWaybillSvc_Ins"),
-                          {{u"posid", Integer}, {u"svcid", Integer}, {u"amount", Float}, {u"price", Float},
-                           {u"norm", Float}, {u"discount", Float}, {u"nds", Float}, {u"currid", Integer},
-                           {u"num", Integer}, {u"personid", Integer}, {u"svctoprice", Integer}});
+    const auto rows = [](const QString &provider) {
+        return ProviderRows(provider, {{u"posid", Integer}, {u"svcid", Integer}, {u"amount", Float}, {u"price", Float},
+                                       {u"norm", Float}, {u"discount", Float}, {u"nds", Float}, {u"currid", Integer},
+                                       {u"num", Integer}, {u"personid", Integer}, {u"svctoprice", Integer}});
+    };
+    ProviderRows fresh = rows(incoming ? QStringLiteral("pWaybillSvc_InsIn") : QStringLiteral("pWaybillSvc_Ins"));
+    ProviderRows kept = rows(QStringLiteral("pWaybillSvc_UpdEx2"));
     for (qsizetype i = 0; i < m_services.size(); ++i) {
         const ServiceRow &row = m_services.at(i);
-        services.append({m_serviceIds.at(i), row.svcid, row.amount, row.price, row.norm, row.discount, row.nds,
-                         row.currid, row.num, paramOrNull(row.personid), row.spreadsOverGoods ? 1 : 0});
+        const bool storedOver = m_kind == Kind::Sales && row.storedId;
+        (storedOver ? kept : fresh)
+            .append({m_serviceIds.at(i), row.svcid, row.amount, row.price, row.norm, row.discount, row.nds,
+                     row.currid, row.num, paramOrNull(row.personid), row.spreadsOverGoods ? 1 : 0});
     }
-    services.send(connection, {{QStringLiteral("wbillid"), wbillid}});
+    const ProviderParams document{{QStringLiteral("wbillid"), wbillid}};
+    fresh.send(connection, document);
+    kept.send(connection, document);
 }

@@ -65,6 +65,7 @@ struct GoodsRow
 // One service position as its document stores it.
 struct ServiceRow
 {
+    std::optional<int> storedId{};        // the id it keeps; none: a new position
     int svcid = 0;
     double amount = 0;
     double price = 0;
@@ -91,8 +92,10 @@ class PositionRows
 public:
     // The providers the positions go through: of most documents, of an
     // incoming waybill (with the price before spread services; a position
-    // that keeps its id is stored over, its properties replaced), of an inventory.
-    enum class Kind { Plain, Incoming, Inventory };
+    // that keeps its id is stored over, its properties replaced), of an
+    // inventory, of a sales document (a goods or service position that keeps
+    // its id is stored over, what it carries written again).
+    enum class Kind { Plain, Incoming, Inventory, Sales };
 
     explicit PositionRows(Kind kind = Kind::Plain);
 
@@ -102,7 +105,7 @@ public:
     qsizetype serviceCount() const { return m_services.size(); }
 
     // Before the transaction: the keys of new positions and of serial
-    // numbers; rows that keep their ids and carry none take no call.
+    // numbers; rows that keep their ids take none.
     void takeKeys(TdnSocketConnection &connection);
     // The stored id of the goods or service added as number `index` (from 0), once the keys are taken.
     int goodsId(qsizetype index) const { return m_goodsIds.at(index); }

@@ -27,6 +27,7 @@ void SendWaybillHeader(TdnSocketConnection &connection, const WaybillHeader &hea
         {QStringLiteral("received"), paramOrNull(header.received)},
         {QStringLiteral("entid"), paramOrNull(header.entid)},
         {QStringLiteral("shipdocid"), paramOrNull(header.shipdocid)},
+        {QStringLiteral("todate"), paramOrNull(header.todate)},
     };
     if (isNew) {
         params.append({QStringLiteral("wtype"), wtypeOf(header.kind)});

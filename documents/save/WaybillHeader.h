@@ -32,6 +32,7 @@ struct WaybillHeader
     std::optional<double> summincurr{};
     std::optional<double> nds{};
     std::optional<int> shipdocid{};       // the invoice or order an outgoing waybill ships
+    QDateTime todate{};                   // a sales document's term; none while invalid
 
     bool operator==(const WaybillHeader &) const = default;
 };

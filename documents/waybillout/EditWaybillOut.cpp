@@ -90,7 +90,11 @@ QString common(const char *key)
 
 } // namespace
 
-TfrmEditWaybillOut::TfrmEditWaybillOut(QWidget *parent)
+TfrmEditWaybillOut::TfrmEditWaybillOut(QWidget *parent) : TfrmEditWaybillOut(DocKind::WaybillOut, parent)
+{
+}
+
+TfrmEditWaybillOut::TfrmEditWaybillOut(DocKind kind, QWidget *parent)
     : TfrmBaseWBDocDlgWithPayment(parent), edNum1(named(new QLineEdit(gbHeader), "edNum1")),
       lNum(newLabel(gbHeader, "lNum")), edKAgent(named(new TvtKASearchEdit(gbHeader), "edKAgent")),
       edContr(named(new TvtContractSearchEdit(gbHeader), "edContr")), lReason(newLabel(gbHeader, "lReason")),
@@ -103,7 +107,7 @@ TfrmEditWaybillOut::TfrmEditWaybillOut(QWidget *parent)
       cdsPersonName(named(new TdnClientDataSet(this), "cdsPersonName")),
       cdsEnt(named(new TdnClientDataSet(this), "cdsEnt")), RsvPort(Connection()),
       mdTmpIds(RsvPort, Profile().MatPrecision), Reservations(Doc, mdTmpIds, *this, Connection()),
-      m_commands(new WaybillOutPositionCommands(*this)), m_payment(new WaybillOutPayment(*this)),
+      m_kind(kind), m_commands(new WaybillOutPositionCommands(*this)), m_payment(new WaybillOutPayment(*this)),
       m_persons(new TDataSource(this))
 {
     setObjectName(QStringLiteral("frmEditWaybillOut"));
@@ -120,8 +124,10 @@ TfrmEditWaybillOut::TfrmEditWaybillOut(QWidget *parent)
         new UnbatchedRowsDelegate([this](int row) { return isPosting() && goodsRowWithoutBatch(row); }, dbgWaybillDet));
     openLists();
     connectHeader();
-    chbRetNDS->setVisible(Profile().ShowRetNDS);
-    chbPosting->setChecked(true);
+    chbRetNDS->setVisible(Profile().ShowRetNDS && !isSalesDocument());
+    chbPosting->setVisible(!isSalesDocument());
+    btnAtt->setVisible(!isSalesDocument());
+    chbPosting->setChecked(!isSalesDocument());
     SetFInAccOut(0);
     SetCaptions();
 }
@@ -241,6 +247,7 @@ void TfrmEditWaybillOut::buildHeader()
     fields->setColumnStretch(2, 1);
     left->addLayout(fields);
     auto *marks = new QHBoxLayout;
+    HeaderMarks = marks;
     marks->addWidget(chbPosting);
     marks->addWidget(chbRetNDS);
     marks->addStretch();
@@ -264,7 +271,7 @@ void TfrmEditWaybillOut::orderTabs()
 // A number handed out by itself needs no typing: the customer comes first.
 void TfrmEditWaybillOut::focusFirstHeaderField()
 {
-    if (Profile().docSettings(pdtWaybillOut).AutoNum)
+    if (docSettings().AutoNum)
         edKAgent->setFocus();
     else
         edNum1->setFocus();
@@ -380,7 +387,10 @@ void TfrmEditWaybillOut::connectHeader()
         lEntEx->setText(QStringLiteral("<a href=\"ent\">(") + cdsEnt->fieldByName(u"name")->asString().toHtmlEscaped()
                         + QStringLiteral(")</a>"));
     });
-    connect(lEntEx, &QLabel::linkActivated, aChangeEnt, &QAction::trigger);
+    connect(lEntEx, &QLabel::linkActivated, this, [this](const QString &link) {
+        if (link == u"ent")
+            aChangeEnt->trigger();
+    });
     btnAtt->setAutoDefault(false);
 }
 
@@ -500,18 +510,19 @@ void TfrmEditWaybillOut::setid(int id)
     if (isStored())
         LoadBatchTurns(Connection(), Doc, id);
     edKAgent->SetID(0);
-    chbPosting->setChecked(Profile().docSettings(pdtWaybillOut).Checked);
+    chbPosting->setChecked(!isSalesDocument() && docSettings().Checked);
     reserveNumber();
     if (id > 0) {
         OrderID = ShippedOrderOf(Connection(), id);
         loadHeader(id);
         loadPositions(id);
     }
+    rememberStoredLines();
     if (isStored())
         loadPayment(id);
     else
         m_payment->prepareNewPayment();
-    setWindowTitle(lang(isStored() ? "TitleEditOut" : "TitleAddOut"));
+    setWindowTitle(titleOf(isStored()));
     // A user other than the administrator releases the goods himself.
     TakeUserPerson(lcbPersonName, btnPersonName, cdsPersonName);
     State().setHeaderChanged(false);
@@ -521,7 +532,8 @@ void TfrmEditWaybillOut::setid(int id)
     gbPayment->PaymentLoaded();
     SetAtt();
     // Posting is a right of the outgoing waybills' journal, which the server checks too.
-    TakePostingRight(chbPosting, QStringLiteral("TfmWaybillOut"));
+    if (!isSalesDocument())
+        TakePostingRight(chbPosting, QStringLiteral("TfmWaybillOut"));
     m_recalcCount = 0;
     State().setTotalsStale(true);
     requestActionUpdate();
@@ -554,7 +566,7 @@ void TfrmEditWaybillOut::clearDocument()
 void TfrmEditWaybillOut::reserveNumber()
 {
     edNum1->clear();
-    const ProfileDocSettings &settings = Profile().docSettings(pdtWaybillOut);
+    const ProfileDocSettings &settings = docSettings();
     const bool opensItself = isStored() && FInAccOut < 1 && OrderID < 1;
     if (!settings.AutoNum || opensItself)
         return;
@@ -562,7 +574,7 @@ void TfrmEditWaybillOut::reserveNumber()
     QString suffix = settings.Suffix;
     NumGenName.clear();
     const int ent = cdsEnt->isEmpty() ? 0 : cdsEnt->fieldByName(u"kaid")->asInteger();
-    ReservedNum = GetDocNumEx(Connection(), dnkWaybillOut, 1, ent, NumGenName, suffix, prefix);
+    ReservedNum = GetDocNumEx(Connection(), DocKindOf(m_kind).numbering, 1, ent, NumGenName, suffix, prefix);
     edNum1->setText(prefix + QString::number(ReservedNum) + suffix);
 }
 
@@ -594,7 +606,27 @@ void TfrmEditWaybillOut::loadHeader(int wbillid)
     edContr->setEnabled(FInAccOut <= 0);
     edNotes->setText(header->notes);
     Header->TakeStoredRate(header->currid, header->onvalue);
-    chbPosting->setChecked(header->checked);
+    chbPosting->setChecked(!isSalesDocument() && header->checked);
+    headerLoaded(*header);
+}
+
+void TfrmEditWaybillOut::headerLoaded(const WaybillOutHeader &)
+{
+}
+
+const ProfileDocSettings &TfrmEditWaybillOut::docSettings() const
+{
+    return Profile().docSettings(DocKindOf(m_kind).settings);
+}
+
+QString TfrmEditWaybillOut::titleOf(bool stored) const
+{
+    return lang(stored ? "TitleEditOut" : "TitleAddOut");
+}
+
+QString TfrmEditWaybillOut::paymentTitle() const
+{
+    return lang("TitleWaybillOut");
 }
 
 void TfrmEditWaybillOut::loadPositions(int wbillid)
@@ -606,6 +638,22 @@ void TfrmEditWaybillOut::loadPositions(int wbillid)
     LoadLineTaxes(Connection(), Doc, wbillid);
     mdTmpIds.setStoredTurns(StoredTurns(Doc));
     Positions->SelectFocusedNode();
+}
+
+// The lines as stored, which a sales document's save keeps under their ids.
+void TfrmEditWaybillOut::rememberStoredLines()
+{
+    m_storedGoods.clear();
+    m_storedServices.clear();
+    if (!isStored())
+        return;
+    const TMemoryDataSet &positions = Doc.mdDet;
+    const int posid = positions.fieldByName(u"posid")->index();
+    const int postype = positions.fieldByName(u"postype")->index();
+    for (int row = 0; row < positions.recordCount(); ++row) {
+        const bool isGoods = positions.valueAt(row, postype).toInt() == ptGoods;
+        (isGoods ? m_storedGoods : m_storedServices).append(positions.valueAt(row, posid).toInt());
+    }
 }
 
 void TfrmEditWaybillOut::loadPayment(int wbillid)
@@ -923,10 +971,10 @@ void TfrmEditWaybillOut::aChangeEntExecute()
     cdsEnt->next();
     if (cdsEnt->eof())
         cdsEnt->first();
-    if (isStored() || !Profile().docSettings(pdtWaybillOut).AutoNum)
+    if (isStored() || !docSettings().AutoNum)
         return;
     try {
-        GiveBackDocNum(Connection(), dnkWaybillOut, NumGenName, ReservedNum);
+        GiveBackDocNum(Connection(), DocKindOf(m_kind).numbering, NumGenName, ReservedNum);
         reserveNumber();
     } catch (const std::exception &e) {
         ShowMessageDlg(QString::fromUtf8(e.what()), mdkError, mdbOk);
@@ -1023,7 +1071,10 @@ void TfrmEditWaybillOut::takeSourceHeader(const WaybillOutSourceHeader &header)
 void TfrmEditWaybillOut::aPrintExecute()
 {
     try {
-        WaybillOutPrint(Doc, printHeader(), LoadPrintedTaxes(Connection())).Print();
+        WaybillOutPrintSettings settings = WaybillOutPrintSettings::FromSession();
+        if (isSalesDocument())
+            settings.form = WaybillOutForm::Account;
+        WaybillOutPrint(Doc, printHeader(), LoadPrintedTaxes(Connection()), settings).Print();
     } catch (const std::exception &e) {
         showError(QString::fromUtf8(e.what()));
     }
@@ -1099,7 +1150,9 @@ bool TfrmEditWaybillOut::CheckInput()
         }
         if (edContr->GetID() > 0 && !CheckByContr(*edContr, Header->documentCurrency(), Header->DocDateTime()))
             return false;
-        return m_payment->payFitsContract() && CheckDocDate(Header->DocDateTime()) && batchesArrivedBy();
+        // A payment in a currency without a rate on the date is refused, never stored at rate -1.
+        return m_payment->payFitsContract() && PaymentHasRate(saveValues().pay) && CheckDocDate(Header->DocDateTime())
+            && batchesArrivedBy();
     } catch (const std::exception &e) {
         showError(QString::fromUtf8(e.what()));
         return false;
@@ -1132,10 +1185,15 @@ void TfrmEditWaybillOut::Saved()
     State().setHeaderChanged(m_saving.Modified);
     State().setPositionsChanged(m_saving.PosModified);
     OldContrID = m_saving.OldContrID;
+    m_storedGoods = m_saving.storedGoods;
+    m_storedServices = m_saving.storedServices;
     gbPayment->PayModified = m_saving.pay.PayModified;
     PayDocID = m_saving.pay.PayDocID;
     CurPayDocID = m_saving.pay.CurPayDocID;
     PayDate = m_saving.pay.PayDate;
+    // The stored payment carries the number reserved for it: it is never given back.
+    if (PayDocID > 0)
+        ReservedPayNum = -1;
     m_saved = true;
     State().setTotalsStale(true);
     PaySummEdited = true;
@@ -1145,9 +1203,9 @@ void TfrmEditWaybillOut::Saved()
 
 WaybillOutValues TfrmEditWaybillOut::saveValues() const
 {
-    const QString title = lang("TitleWaybillOut") + u' ' + common("amountPrefix") + edNum1->text();
+    const QString title = paymentTitle() + u' ' + common("amountPrefix") + edNum1->text();
     return {.header = {.wbillid = ID,
-                       .kind = DocKind::WaybillOut,
+                       .kind = m_kind,
                        .num = edNum1->text(),
                        .defnum = chbRetNDS->isChecked() ? 1 : 0,
                        .ondate = Header->DocDateTime(),
@@ -1173,6 +1231,8 @@ WaybillOutValues TfrmEditWaybillOut::saveValues() const
             .ReservedNum = ReservedNum,
             .Modified = State().headerChanged(),
             .PosModified = State().positionsChanged(),
+            .storedGoods = m_storedGoods,
+            .storedServices = m_storedServices,
             .pay = paymentValues(PayDocID, CurPayDocID, PayDate, title)};
 }
 
@@ -1204,7 +1264,11 @@ void TfrmEditWaybillOut::refreshListsAfterSave()
         if (OrderID > 0)
             RefreshFun(QStringLiteral("TfmOrders"), wtypeOf(DocKind::OrderOut));
         RefreshFun(QStringLiteral("TfmPayDoc"), 0);
-        RefreshFun(shipsOrFills ? QStringLiteral("TfmWaybillOut") : QStringLiteral("TfmWMat"), 0);
+        const DocKindInfo &kind = DocKindOf(m_kind);
+        if (shipsOrFills)
+            RefreshFun(QString::fromLatin1(kind.journalClass), kind.journalTag);
+        else
+            RefreshFun(QStringLiteral("TfmWMat"), 0);
         RefreshFun(QStringLiteral("TfmFinance"), 0);
         RefreshFun(QStringLiteral("TfmDiscCards"), 0);
     } catch (const std::exception &e) {
@@ -1243,7 +1307,7 @@ void TfrmEditWaybillOut::giveBackNumber()
     if (ReservedNum <= 0 || isStored())
         return;
     try {
-        if (GiveBackDocNum(Connection(), dnkWaybillOut, NumGenName, ReservedNum))
+        if (GiveBackDocNum(Connection(), DocKindOf(m_kind).numbering, NumGenName, ReservedNum))
             ReservedNum = 0;
     } catch (const std::exception &e) {
         WriteToLog(QStringLiteral("! TfrmEditWaybillOut number given back: %1").arg(QString::fromUtf8(e.what())));

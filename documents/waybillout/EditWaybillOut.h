@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/rules/DocKinds.h"
 #include "core/session/GoodsPick.h"
 #include "core/session/ModalOpeners.h"
 #include "documents/base/BaseWBDocDlgWithPayment.h"
@@ -12,6 +13,7 @@
 #include "documents/base/DialogPrompts.h"
 #include "documents/waybillout/stock/WaybillOutReservations.h"
 #include "documents/waybillout/WaybillOutPayment.h"
+#include "documents/waybillout/StoredWaybill.h"
 #include "documents/waybillout/WaybillOutPositionCommands.h"
 #include "documents/waybillout/stock/WaybillOutSources.h"
 #include "kit/forms/BatchDocumentDialog.h"
@@ -24,6 +26,7 @@
 #include <memory>
 
 class QCheckBox;
+class QHBoxLayout;
 class QLineEdit;
 class QPushButton;
 class QToolButton;
@@ -45,6 +48,10 @@ class TvtKASearchEdit;
 // temporary reservations in the dialog's ledger (mdTmpIds); the save writes
 // them. A goods position without a batch is told by the data, not by what the
 // grid painted.
+//
+// The sales documents (an invoice, a customer order) are dialogs of this one
+// made for their kind: they never post, keep their stored lines under their
+// ids, and fill the hooks below where their header differs.
 class TfrmEditWaybillOut : public TfrmBaseWBDocDlgWithPayment,
                            public DialogPrompts,
                            public IBatchDocumentDialog,
@@ -54,6 +61,9 @@ class TfrmEditWaybillOut : public TfrmBaseWBDocDlgWithPayment,
 public:
     explicit TfrmEditWaybillOut(QWidget *parent = nullptr);
     ~TfrmEditWaybillOut() override;
+
+    // The kind of document the dialog edits.
+    DocKind documentKind() const { return m_kind; }
 
     QLineEdit *edNum1;
     QLabel *lNum;
@@ -166,6 +176,26 @@ public slots:
     void WMPickList(const GoodsPickList &list, int frameKind) override;
 
 protected:
+    // The dialog of a sales document of kind `kind` (an invoice, a customer
+    // order): it reserves its goods and is never posted, has no power of
+    // attorney and no VAT return, and numbers, captions and saves itself as
+    // its kind.
+    TfrmEditWaybillOut(DocKind kind, QWidget *parent);
+    bool isSalesDocument() const { return m_kind != DocKind::WaybillOut; }
+    // The profile settings of the kind (numbering, posting).
+    const ProfileDocSettings &docSettings() const;
+    // The window's title for a stored or a new document.
+    virtual QString titleOf(bool stored) const;
+    // What a payment made with the document says of it before the number.
+    virtual QString paymentTitle() const;
+    // A stored header was read into the controls.
+    virtual void headerLoaded(const WaybillOutHeader &header);
+    virtual WaybillOutValues saveValues() const;
+    // The header the print shows, as the dialog holds it.
+    virtual WaybillOutPrintHeader printHeader() const;
+    // The header's third line, under the reason and the person.
+    QHBoxLayout *HeaderMarks = nullptr;
+
     // The checks before a save: batches not yet arrived, the contract, the
     // pay sum against the contract, the document date and the batch dates.
     bool CheckInput() override;
@@ -199,14 +229,13 @@ private:
     void loadHeader(int wbillid);
     void loadPositions(int wbillid);
     void loadPayment(int wbillid);
+    void rememberStoredLines();
     void preparePositions();
     void aPrintExecute();
-    WaybillOutPrintHeader printHeader() const;
     EntRequisites documentEnt() const;
     void takeSourceHeader(const WaybillOutSourceHeader &header);
 
     bool batchesArrivedBy();
-    WaybillOutValues saveValues() const;
     QList<SourcePosition> sourcePositions() const;
     void refreshListsAfterSave();
 
@@ -226,6 +255,7 @@ private:
     void aPersonsExecute();
 
 
+    const DocKind m_kind;
     WaybillOutPositionCommands *const m_commands;
     WaybillOutPayment *const m_payment;
     TDataSource *m_persons;
@@ -236,6 +266,8 @@ private:
     bool m_shown = false;
     // The last save attempt stored the waybill.
     bool m_saved = false;
+    QList<int> m_storedGoods;
+    QList<int> m_storedServices;
     // What the running save reads and, once committed, gives back.
     WaybillOutValues m_saving;
 };

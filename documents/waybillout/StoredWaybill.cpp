@@ -42,6 +42,7 @@ std::optional<WaybillOutHeader> ReadWaybillOutHeader(TdnSocketConnection &connec
     return WaybillOutHeader{
         .num = stored->num,
         .returnsVAT = stored->defnum == 1,
+        .defnum = stored->defnum,
         .ondate = stored->ondate,
         .kaid = stored->kaid,
         .personid = stored->personid,
@@ -54,7 +55,8 @@ std::optional<WaybillOutHeader> ReadWaybillOutHeader(TdnSocketConnection &connec
         .notes = stored->notes,
         .currid = stored->currid,
         .onvalue = stored->onvalue,
-        .checked = stored->checked};
+        .checked = stored->checked,
+        .todate = stored->todate};
 }
 
 int ShippedOrderOf(TdnSocketConnection &connection, int wbillid)

@@ -22,6 +22,7 @@ struct WaybillOutHeader
 {
     QString num;
     bool returnsVAT = false;  // stored as defnum 1
+    int defnum = 0;           // of a sales document: the own bank account
     QDateTime ondate;
     int kaid = 0;
     std::optional<int> personid;
@@ -35,6 +36,7 @@ struct WaybillOutHeader
     int currid = 0;
     double onvalue = 1;
     bool checked = false;
+    QDateTime todate;         // of a sales document: valid until, none while null
 };
 std::optional<WaybillOutHeader> ReadWaybillOutHeader(TdnSocketConnection &connection, int wbillid);
 

@@ -28,6 +28,19 @@ QString outgoingCommandText(const char *key)
     return GetLangText(QStringLiteral("fmWaybill"), QString::fromLatin1(key));
 }
 
+// How the stock view picks goods for a document of `kind`.
+int stockPickMode(DocKind kind)
+{
+    switch (kind) {
+    case DocKind::AccountOut:
+        return spmCustomerInvoice;
+    case DocKind::OrderOut:
+        return spmCustomerOrder;
+    default:
+        return spmOutgoingWaybill;
+    }
+}
+
 QString outgoingCommonText(const char *key)
 {
     return GetLangText(QStringLiteral("Common"), QString::fromLatin1(key));
@@ -184,7 +197,7 @@ double WaybillOutPositionCommands::defaultVATRate() const
 // position and for a stored one alike.
 void WaybillOutPositionCommands::prepareGoodsEditor(TfrmEditPositionAcc &editor, bool adding)
 {
-    editor.OwnerKind = TfrmEditPositionAcc::okWaybillOut;
+    editor.OwnerKind = wtypeOf(m_waybill.documentKind());
     editor.CardUseTable = m_waybill.mdDC;
     editor.CardThresholdTable = m_waybill.mdDCT;
     editor.setConnection(&m_waybill.Connection());
@@ -216,6 +229,8 @@ void WaybillOutPositionCommands::aAddMatExecute()
         TfrmEditPositionAcc editor(m_waybill.Doc, m_waybill.mdTmpIds);
         prepareGoodsEditor(editor, true);
         editor.VATRate = defaultVATRate();
+        // A customer order may take goods that are not in stock yet.
+        editor.FromOrder = m_waybill.documentKind() == DocKind::OrderOut;
         editor.setid(0);
         m_waybill.TargetOrderID = editor.TargetOrderID;
     } catch (const std::exception &e) {
@@ -228,7 +243,8 @@ void WaybillOutPositionCommands::aAddMatExecute()
 void WaybillOutPositionCommands::aAddSvcExecute()
 {
     try {
-        m_waybill.RunServiceEditor(0, Profile().NDS);
+        // A service is sold at the VAT of the document's own enterprise, as goods are.
+        m_waybill.RunServiceEditor(0, defaultVATRate());
     } catch (const std::exception &e) {
         ShowMessageDlg(QString::fromUtf8(e.what()), mdkError, mdbOk);
     }
@@ -238,7 +254,7 @@ void WaybillOutPositionCommands::aAddSvcExecute()
 void WaybillOutPositionCommands::aAddMatListExecute()
 {
     try {
-        ShowModalWH(&m_waybill, 0, spmOutgoingWaybill, MaxDate(), 0, m_waybill.pickContext());
+        ShowModalWH(&m_waybill, 0, stockPickMode(m_waybill.documentKind()), MaxDate(), 0, m_waybill.pickContext());
     } catch (const std::exception &e) {
         ShowMessageDlg(QString::fromUtf8(e.what()), mdkError, mdbOk);
     }

@@ -21,7 +21,8 @@ constexpr int OrderedListLimit = 255;
 
 WaybillOutSave::WaybillOutSave(TdnSocketConnection &connection, WaybillOutValues &values, DocModel &model,
                                ReservationLedger &ledger, int amountDigits)
-    : DocumentSave(connection), m_values(values), m_model(model), m_ledger(ledger), m_amountDigits(amountDigits)
+    : DocumentSave(connection), m_values(values), m_model(model), m_ledger(ledger), m_amountDigits(amountDigits),
+      m_rows(isSalesDocument() ? PositionRows::Kind::Sales : PositionRows::Kind::Plain)
 {
 }
 
@@ -98,8 +99,12 @@ void WaybillOutSave::gatherPositions()
     TDataSet &det = m_model.mdDet;
     forEachRow(det, [&] {
         const DocPos pos = DocPosTable::read(det);
+        const bool keepsId = isSalesDocument() && pos.posid > 0;
         if (pos.postype != ptGoods) {
-            m_rows.addService(ServiceRow::of(pos, det.recNo(), header.currid.value_or(0), m_amountDigits));
+            ServiceRow row = ServiceRow::of(pos, det.recNo(), header.currid.value_or(0), m_amountDigits);
+            if (keepsId)
+                row.storedId = pos.posid;
+            m_rows.addService(row);
             return;
         }
         m_dialogIdOfGoods.append(pos.posid);
@@ -107,6 +112,11 @@ void WaybillOutSave::gatherPositions()
         row.currid = header.currid;
         row.ondate = header.ondate;
         row.total = det.fieldByName(u"total")->asFloat();
+        if (keepsId)
+            row.storedId = pos.posid;
+        // The serial numbers of a reserved line are its batches'; its own come when it is shipped.
+        if (isSalesDocument())
+            row.sn.clear();
         m_rows.addGoods(row);
     });
 }
@@ -140,7 +150,9 @@ void WaybillOutSave::sendPlan()
     }
     if (rewritesPositions())
         sendPositions();
-    writePayment(connection(), m_work.pay, {header.wbillid, header.kaid.value_or(0), header.checked, IncomingPayment},
+    // A sales document's payment is stored posted: the document itself never is.
+    writePayment(connection(), m_work.pay,
+                 {header.wbillid, header.kaid.value_or(0), header.checked || isSalesDocument(), IncomingPayment},
                  m_paydocid);
     writeContract(connection(), header.wbillid, isNew(), m_work.OldContrID, m_work.contrId);
     sendWarranty();
@@ -159,15 +171,42 @@ void WaybillOutSave::sendPositions()
     const ProviderParams document{{QStringLiteral("wbillid"), header.wbillid}};
     if (!isNew() && shipsSource())
         send(QStringLiteral("pAccOutDet_Fix"), document);
-    send(QStringLiteral("pWaybillDet_Del"), document);
-    send(QStringLiteral("pWaybillSvc_Del"), document);
+    if (isSalesDocument()) {
+        if (!isNew())
+            sendGoneLines();
+    } else {
+        send(QStringLiteral("pWaybillDet_Del"), document);
+        send(QStringLiteral("pWaybillSvc_Del"), document);
+    }
     m_rows.send(connection(), header.wbillid);
     if (isNew() && shipsSource())
         sendSourceReservations();
     BatchTurnRows::send(connection(), BatchTurnTable::readAll(m_model.mdWMatTurn), m_storedIdOf,
-                        BatchTurnRows::turnTypeOf(header.checked), header.ondate, m_amountDigits);
+                        BatchTurnRows::turnTypeOf(header.kind, header.checked), header.ondate, m_amountDigits);
     if (shipsSource())
         sendSourceLinks();
+}
+
+// The stock turns of a stored sales document go, to be written again, and so
+// do the lines the user deleted; the others are written over.
+void WaybillOutSave::sendGoneLines()
+{
+    using enum TFieldType;
+    const int wbillid = m_work.header.wbillid;
+    send(QStringLiteral("pWMatTurn_Del"), {{QStringLiteral("wbillid"), wbillid}});
+    QSet<int> kept;
+    forEachRow(m_model.mdDet, [&] { kept.insert(m_model.mdDet.fieldByName(u"posid")->asInteger()); });
+    const std::pair<QString, const QList<int> &> stored[] = {
+        {QStringLiteral("pWaybillDet_DelByPos"), m_work.storedGoods},
+        {QStringLiteral("pWaybillSvc_DelByPos"), m_work.storedServices}};
+    for (const auto &[provider, ids] : stored) {
+        ProviderRows gone(provider, {{u"posid", Integer}});
+        for (const int posid : ids) {
+            if (!kept.contains(posid))
+                gone.append({posid});
+        }
+        gone.send(connection(), {{QStringLiteral("wbillid"), wbillid}});
+    }
 }
 
 // The source's own reservation on a batch the new waybill ships shrinks by
@@ -244,6 +283,15 @@ void WaybillOutSave::committed()
     m_values.PosModified = false;
     paymentSaved(m_values.pay);
     m_values.OldContrID = m_values.contrId;
+    if (isSalesDocument() && !m_storedIdOfRow.isEmpty()) {
+        m_values.storedGoods.clear();
+        m_values.storedServices.clear();
+        int row = 0;
+        forEachRow(m_model.mdDet, [&] {
+            const bool isGoods = m_model.mdDet.fieldByName(u"postype")->asInteger() == ptGoods;
+            (isGoods ? m_values.storedGoods : m_values.storedServices).append(m_storedIdOfRow.at(row++));
+        });
+    }
     if (!m_storedIdOfRow.isEmpty()) {
         int row = 0;
         forEachRow(m_model.mdDet, [&] {
@@ -258,7 +306,7 @@ void WaybillOutSave::committed()
     forEachRow(m_model.mdWMatTurn, [&] {
         BatchTurn turn = BatchTurnTable::read(m_model.mdWMatTurn);
         turn.sourceid = m_storedIdOf.value(turn.sourceid, turn.sourceid);
-        turn.turntype = BatchTurnRows::turnTypeOf(header.checked);
+        turn.turntype = BatchTurnRows::turnTypeOf(header.kind, header.checked);
         turn.ondate = header.ondate;
         turn.amount = RoundToDigits(m_amountDigits, turn.amount);
         m_model.mdWMatTurn.edit();

@@ -39,6 +39,10 @@ struct WaybillOutValues
     int ReservedNum = 0;
     bool Modified = false;
     bool PosModified = false;
+    // Of a sales document: the goods and service lines stored when it was
+    // loaded or last saved, kept under their ids by the next save.
+    QList<int> storedGoods{};
+    QList<int> storedServices{};
     WaybillPayValues pay{};
 
     bool operator==(const WaybillOutValues &) const = default;
@@ -70,6 +74,10 @@ private:
     void committed() override;
 
     bool isNew() const { return m_values.header.wbillid == 0; }
+    // An invoice or a customer order: never posted, its lines kept under
+    // their ids, its payment stored posted.
+    bool isSalesDocument() const { return m_values.header.kind != DocKind::WaybillOut; }
+    void sendGoneLines();
     bool rewritesPositions() const;
     bool shipsSource() const { return m_values.FInAccOut > 0 || m_values.OrderID > 0; }
     QSet<int> arrivedBatches(const QList<BatchTurn> &turns);

@@ -40,6 +40,7 @@
 #include "shell/navigation/frmCCMain.h"
 #include "testsupport/client/ClientConnections.h"
 #include "testsupport/widgets/EditDialogFixture.h"
+#include "testsupport/widgets/TabWalk.h"
 #include "documents/print/tests/PrintedPages.h"
 
 #include <QApplication>
@@ -205,26 +206,7 @@ TEST_F(WaybillEditor, ANewWaybillOpensOnTheCustomerAndTabWalksTheHeaderBeforeThe
                                   dialog->lcbPersonName, dialog->edNotes, dialog->chbPosting, dialog->chbRetNDS,
                                   dialog->btnAtt,     dialog->edDate,    dialog->edTime,  dialog->cbCurr,
                                   dialog->dbgWaybillDet};
-    const auto nameOf = [&header](QWidget *focused) {
-        for (QWidget *control : header) {
-            if (control == focused || control->isAncestorOf(focused))
-                return control->objectName();
-        }
-        return focused->objectName();
-    };
-    dialog->edNum1->setFocus();
-    QStringList walked{nameOf(QApplication::focusWidget())};
-    while (walked.last() != dialog->dbgWaybillDet->objectName() && walked.size() < 2 * header.size()) {
-        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
-        if (const QString name = nameOf(QApplication::focusWidget()); name != walked.last())
-            walked.append(name);
-    }
-    QStringList expected;
-    for (QWidget *control : header) {
-        if (control->isVisible())
-            expected.append(control->objectName());
-    }
-    EXPECT_EQ(walked, expected);
+    EXPECT_EQ(TabWalk(dialog->edNum1, header, dialog->dbgWaybillDet), ShownNames(header));
 }
 
 TEST_F(WaybillEditor, ANewWaybillOfAnotherEnterpriseKeepsItsNumberWithoutAGap)
