@@ -248,7 +248,7 @@ QString UpgradeCalls::db_ExecScript(const QString &sql)
         DatabaseGuards guards = readDatabaseGuards(own);
         for (const ServerScriptStatement &statement : splitServerScript(sql))
             refuseGuardBypass(own, guards, statement.sql, QStringLiteral("db_ExecScript"));
-        if (ExecScript(m_state.connection->attachment(), m_state.dbPath, sql, errText))
+        if (ExecScript(m_state.connection->console(), m_state.dbPath, sql, errText))
             m_state.forgetIdCountersOf(m_state.dbId, QStringLiteral("db_ExecScript"));
         else
             m_state.LogError(QStringLiteral("db_ExecScript: ") + m_state.hideDbPassword(errText), true);
