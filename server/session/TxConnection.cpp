@@ -78,7 +78,7 @@ void TxConnection::disconnect()
         }
         m_transaction.reset();
     }
-    m_console.detach();
+    closeConsole();
     m_attachment.detach();
     report(QStringLiteral("Disconnect"), m_database);
 }

@@ -40,6 +40,8 @@ public:
     // The attachment of the administrator's console, under its own user
     // (ConsoleUser): made at its first use, once that user is ready.
     fb::Attachment &console();
+    // The console's attachment goes; its next use makes it again.
+    void closeConsole() { m_console.detach(); }
 
     bool inTransaction() const { return m_transaction.has_value(); }
     void startTransaction();

@@ -92,6 +92,8 @@ int UpgradeCalls::db_DoUpdate(const QString &version)
         m_state.LogError(QStringLiteral("db_DoUpdate: other sessions are on the database"), true);
         return -1;
     }
+    // The console's user is granted what the upgrade makes at the console's next use.
+    m_state.connection->closeConsole();
     int answer = -1;
     try {
         answer = upgradeDatabase(version);
