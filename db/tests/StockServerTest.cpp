@@ -739,7 +739,8 @@ protected:
                                   .arg(set, QString::fromLatin1(write.sql));
         switch (way) {
         case ContextWay::Script:
-            return QStringLiteral("select %1 from rdb$database;\n%2;").arg(set, QString::fromLatin1(write.sql));
+            return QStringLiteral("update commonparams set ver = ver where %1 in (0, 1);\n%2;")
+                .arg(set, QString::fromLatin1(write.sql));
         case ContextWay::Block:
         case ContextWay::OtherCase:
             return block;

@@ -36,9 +36,8 @@ void refuseGuardBypass(fb::Attachment &database, DatabaseGuards &guards, const Q
 // attachment of the session. A text that is one query runs read-only, reading
 // at most the row limit and cancelled at the time limit of the server's
 // settings; any other text runs as a script, its statements in one
-// transaction. Every
-// statement is written to the operation log, under the session's user,
-// before it runs.
+// transaction. Every statement is written to the operation log, under the
+// session's user, before it runs.
 class ConsoleCalls
 {
 public:

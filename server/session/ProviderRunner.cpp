@@ -491,7 +491,9 @@ TParams ProviderRunner::describeParams(const TProvInfo &info)
     const QString sql = info.query.substitutedText();
     TParams described;
     try {
-        fb::Transaction transaction(m_state.connection->attachment());
+        // What an administrator types is not even prepared on the session's own attachment.
+        fb::Transaction transaction(info.header.runsAnyStatement() ? m_state.connection->console()
+                                                                   : m_state.connection->attachment());
         described = fb::Statement(transaction, sql).params();
     } catch (const fb::Error &) {
         // Some texts only prepare with their macros filled: name the parameters untyped.
