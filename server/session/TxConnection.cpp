@@ -64,6 +64,8 @@ fb::Attachment &TxConnection::console()
 
 void TxConnection::connect()
 {
+    // A console of another database, or of the attachment before, goes with it.
+    closeConsole();
     m_attachment = attachAs(m_account, m_database);
     report(QStringLiteral("Connect"), m_database);
 }
