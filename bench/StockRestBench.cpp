@@ -197,7 +197,8 @@ int rows(fb::Attachment &db, const QString &sql)
     return count;
 }
 
-// The administrator's session on the server, running statements in its transactions.
+// The administrator's session on the server, running statements on its
+// console, each in a transaction of its own.
 class AdminSession
 {
 public:
@@ -211,24 +212,13 @@ public:
 
     QVariant call(const QString &method, const QVariantList &args = {}) { return m_client.call(method, args).result; }
 
+    // Throws rpc::RemoteError when the statement or its commit is refused.
     void statement(const QString &sql)
     {
         TParams macros;
         macros.createParam(TFieldType::String, QStringLiteral("sql")).setValue(sql);
         call(QStringLiteral("AS_SetMacros"), {QStringLiteral("pSQL"), QVariant::fromValue(macros)});
         call(QStringLiteral("AS_Execute"), {QStringLiteral("pSQL"), QString(), QVariant::fromValue(TParams()), QVariant()});
-    }
-
-    // One client transaction of `statements`; fails when the commit is refused.
-    void transaction(const QStringList &statements)
-    {
-        call(QStringLiteral("Start"));
-        for (const QString &sql : statements)
-            statement(sql);
-        call(QStringLiteral("Commit"));
-        const QString errors = call(QStringLiteral("stat_lastTrErrors")).toString();
-        if (!errors.isEmpty())
-            throw std::runtime_error(errors.toStdString());
     }
 
 private:
@@ -276,22 +266,27 @@ Figures measureQueries(fb::Attachment &db)
 void measurePosting(const TestServer &server, Figures &f)
 {
     AdminSession session(server.port());
-    const QStringList post = {QStringLiteral("execute procedure sp_wmat_doc_issue_type(%1, -1)").arg(WaybillId),
-                              QStringLiteral("update waybilllist set checked = 1 where wbillid = %1").arg(WaybillId)};
-    const QStringList unpost = {QStringLiteral("execute procedure sp_wmat_doc_issue_type(%1, 2)").arg(WaybillId),
-                                QStringLiteral("update waybilllist set checked = 0 where wbillid = %1").arg(WaybillId)};
+    const auto switchTo = [](int turntype, int checked) {
+        return QStringLiteral("execute block as begin execute procedure sp_wmat_doc_issue_type(%1, %2); "
+                              "update waybilllist set checked = %3 where wbillid = %1; end")
+            .arg(WaybillId)
+            .arg(turntype)
+            .arg(checked);
+    };
+    const QString post = switchTo(-1, 1);
+    const QString unpost = switchTo(2, 0);
     std::vector<double> posts;
     for (int i = 0; i < PostingRuns; ++i) {
         QElapsedTimer timer;
         timer.start();
-        session.transaction(post);
+        session.statement(post);
         posts.push_back(double(timer.nsecsElapsed()) / 1e6);
-        session.transaction(unpost);
+        session.statement(unpost);
     }
     f.posting = medianOf(posts);
 
     int next = WaybillId + 1;
-    f.saving = medianMs(PostingRuns, [&] { session.transaction({waybillOfAllGoods(next++, -1, 1)}); });
+    f.saving = medianMs(PostingRuns, [&] { session.statement(waybillOfAllGoods(next++, -1, 1)); });
 }
 
 Figures measure(qint64 turns)

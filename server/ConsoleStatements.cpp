@@ -154,12 +154,29 @@ bool plainExecutedStatements(const QString &statement, QStringList &executed)
     return plain;
 }
 
-// A routine whose code sets a context of an unread name, or runs a statement
-// built at run time, may set any.
+// Whether the code runs a statement on another attachment: "execute
+// statement" on an external source, or as another user or role, opens one,
+// which carries none of the marks of the attachment it came from.
+bool runsOnAnotherAttachment(const QString &source)
+{
+    static const QStringList executeStatement{QStringLiteral("execute"), QStringLiteral("statement")};
+    static const QList<QStringList> otherAttachment{{QStringLiteral("on"), QStringLiteral("external")},
+                                                    {QStringLiteral("as"), QStringLiteral("user")},
+                                                    {QStringLiteral("password")},
+                                                    {QStringLiteral("role")}};
+    const QStringList words = codeWords(source);
+    return holdsPhrase(words, executeStatement)
+           && std::any_of(otherAttachment.cbegin(), otherAttachment.cend(),
+                          [&](const QStringList &phrase) { return holdsPhrase(words, phrase); });
+}
+
+// A routine whose code sets a context of an unread name, runs a statement
+// built at run time or runs one on another attachment may set any.
 bool setsAnyContextItself(const QString &source)
 {
     QStringList executed;
-    return setsContextOfUnreadName(source) || !plainExecutedStatements(source, executed);
+    return setsContextOfUnreadName(source) || !plainExecutedStatements(source, executed)
+           || runsOnAnotherAttachment(source);
 }
 
 // The names of code, in order, as the engine sees them.
@@ -359,7 +376,7 @@ bool mayOpenAGuard(const QString &statement, const QSet<QString> &trustedNames)
     const bool namesOne = std::any_of(trustedNames.cbegin(), trustedNames.cend(), [&](const QString &name) {
         return statement.contains(name, Qt::CaseInsensitive);
     });
-    if (namesOne || setsContextOfUnreadName(statement))
+    if (namesOne || setsContextOfUnreadName(statement) || runsOnAnotherAttachment(statement))
         return true;
     QStringList executed;
     if (!plainExecutedStatements(statement, executed) && !routineDefinition(statement))

@@ -51,7 +51,8 @@ QSet<QString> trustedContextNames(const QStringList &sources);
 
 // The names of the routines that may set a context of any name when run: they
 // set one whose namespace or name is not a plain literal, run a statement
-// built at run time, or name a routine that may, however indirectly.
+// built at run time or on another attachment (an external source, another
+// user or role), or name a routine that may, however indirectly.
 QSet<QString> contextSetters(const QList<RoutineSource> &routines);
 
 // Whether the routine may set a context of any name when run, itself or
@@ -76,8 +77,9 @@ QSet<QString> guardedCode(const QList<RoutineSource> &code, const QSet<QString> 
 // Whether the statement could open a guard of the database's code by setting
 // one of the context names it trusts: it names one of `trustedNames` anywhere
 // (code, literal or comment, any case), sets a context whose namespace or name
-// is not a plain literal, or, unless it defines a routine (whose runs are
-// refused by its name instead), runs a statement built at run time; a
+// is not a plain literal, runs a statement on another attachment (an external
+// source, another user or role), or, unless it defines a routine (whose runs
+// are refused by its name instead), runs a statement built at run time; a
 // statement it runs from a plain literal is checked as it would be.
 bool mayOpenAGuard(const QString &statement, const QSet<QString> &trustedNames);
 

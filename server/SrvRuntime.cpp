@@ -38,7 +38,8 @@ QString randomPassword()
 
 // The password is made at random on the first start and never shown; for a
 // database on a Firebird server the administrator writes that server's
-// password into the file.
+// password into the file. The console's password, which the server gives its
+// user on a Firebird server, is made at random when the file lacks one.
 DbAccount readDbAccount(const QString &path)
 {
     // An existing file is never replaced.
@@ -48,6 +49,12 @@ DbAccount readDbAccount(const QString &path)
     DbAccount account;
     account.user = settings.value(QStringLiteral("database/User"), account.user).toString();
     account.password = settings.value(QStringLiteral("database/Password")).toString();
+    const QString consolePasswordKey = QStringLiteral("database/ConsolePassword");
+    if (!settings.contains(consolePasswordKey)) {
+        settings.setValue(consolePasswordKey, randomPassword());
+        settings.sync();
+    }
+    account.consolePassword = settings.value(consolePasswordKey).toString();
     return account;
 }
 

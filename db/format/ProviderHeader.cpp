@@ -134,6 +134,11 @@ bool ProviderHeader::isSecret(QStringView name) const
     return containsName(secretNames, name);
 }
 
+bool ProviderHeader::runsAnyStatement() const
+{
+    return std::any_of(macros.begin(), macros.end(), [](const MacroRule &rule) { return rule.kind == MacroRule::Statement; });
+}
+
 ProviderHeader parseProviderHeader(const QString &text)
 {
     ProviderHeader header;

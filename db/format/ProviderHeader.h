@@ -99,6 +99,8 @@ struct ProviderHeader
     const MacroRule *macro(QStringView name) const;
     bool isPasswordParam(QStringView name) const;
     bool isSecret(QStringView name) const;
+    // A macro of it may hold any statement: the administrator's console.
+    bool runsAnyStatement() const;
 };
 
 class ProviderFormatError : public std::runtime_error

@@ -42,7 +42,8 @@ declare locked integer;
 declare done integer;
 begin
   passed = coalesce(auserid, -1) || '/' || coalesce(wbillid, 0) || '/' || coalesce(wid, 0);
-  if (rdb$get_context('USER_TRANSACTION', 'INV_POS_PASSED') is distinct from passed) then
+  -- the console's user could have set the context itself: its positions are each checked
+  if (current_user = 'VT_CONSOLE' or rdb$get_context('USER_TRANSACTION', 'INV_POS_PASSED') is distinct from passed) then
   begin
     execute procedure sp_doc_right_check(:auserid, :wbillid, 'insert');
     execute procedure sp_warehouse_check(:auserid, :wid);
@@ -114,8 +115,10 @@ create trigger trg_waybilldet_inv_made for waybilldet active before insert or up
 declare wbillid integer;
 declare invnum varchar(20);
 begin
-  -- an inventory locked by sp_waybilldet_invins in this transaction was checked then
-  if (inserting and new.wbillid = cast(rdb$get_context('USER_TRANSACTION', 'INV_POS_UNMADE') as integer)) then
+  -- an inventory locked by sp_waybilldet_invins in this transaction was checked then, unless the
+  -- console's user, who could have set the context itself, wrote it
+  if (inserting and current_user <> 'VT_CONSOLE'
+      and new.wbillid = cast(rdb$get_context('USER_TRANSACTION', 'INV_POS_UNMADE') as integer)) then
     exit;
   if (deleting) then
     wbillid = old.wbillid;

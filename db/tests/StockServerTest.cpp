@@ -82,8 +82,8 @@ double number(const QVariant &value)
     return value.isValid() ? value.value<Decimal>().toDouble() : 0;
 }
 
-// The administrator's session, which runs statements in its transaction the
-// way the providers will.
+// The administrator's session: its statements run on the console's attachment,
+// each in a transaction of its own; its providers in its transaction.
 class Session
 {
 public:
@@ -113,6 +113,12 @@ public:
     {
         setStatement(sql);
         execute(QStringLiteral("pSQL"));
+    }
+
+    // The statements as one, all or nothing.
+    void statements(const QStringList &sql)
+    {
+        statement(QStringLiteral("execute block as begin %1; end").arg(sql.join(QStringLiteral("; "))));
     }
 
     DataPacket select(const QString &sql)
@@ -185,7 +191,8 @@ protected:
 };
 
 // Writes past the stock's own code that the administrator's console sends,
-// as one statement or as a script: each is refused and batch 103 keeps its figures.
+// as one statement or as a script: the console's user may not write the kept
+// figures, so each is refused and batch 103 keeps its figures.
 struct ConsoleWrite
 {
     const char *what;
@@ -215,7 +222,7 @@ TEST_P(ConsoleWrites, AreRefusedAndTheKeptFiguresStay)
     const QString sql = QString::fromLatin1(c.sql);
     const QString answer = c.asScript ? m_session.call(QStringLiteral("db_ExecScript"), {sql}).toString()
                                       : m_session.inTransaction([&sql](Session &s) { s.statement(sql); });
-    EXPECT_TRUE(answer.contains(QStringLiteral("Only the stock commit writes"))) << answer.toStdString();
+    EXPECT_TRUE(answer.contains(QStringLiteral("no permission for"))) << answer.toStdString();
     const DataPacket kept = m_session.select(QStringLiteral("select arrived, issued from wmatbatch where posid = 103"));
     ASSERT_EQ(kept.rows.size(), 1);
     EXPECT_EQ(number(kept.rows[0][0]), 10);
@@ -347,16 +354,16 @@ TEST_F(StockServer, ASaveAndAPostOnOnePartnerAndBatchBothGoThrough)
 {
     const auto [saved, posted] = inTwoSessions(
         [](Session &s) {
-            s.statement(QStringLiteral("insert into waybilllist (wbillid, wtype, num, ondate, kaid, currid, onvalue) "
-                                       "values (2, -1, 'OUT-2', '2024-03-08 10:00', %1, 1, 1)").arg(Buyer));
-            s.statement(QStringLiteral("insert into waybilldet (posid, wbillid, matid, wid, amount) values (201, 2, %1, 1, 5)")
-                            .arg(Nut));
-            s.statement(QStringLiteral("insert into wmatturn (posid, sourceid, matid, wid, turntype, ondate, amount) "
-                                       "values (101, 201, %1, 1, 2, '2024-03-08 10:00', 5)").arg(Nut));
+            s.statements({QStringLiteral("insert into waybilllist (wbillid, wtype, num, ondate, kaid, currid, onvalue) "
+                                         "values (2, -1, 'OUT-2', '2024-03-08 10:00', %1, 1, 1)").arg(Buyer),
+                          QStringLiteral("insert into waybilldet (posid, wbillid, matid, wid, amount) "
+                                         "values (201, 2, %1, 1, 5)").arg(Nut),
+                          QStringLiteral("insert into wmatturn (posid, sourceid, matid, wid, turntype, ondate, amount) "
+                                         "values (101, 201, %1, 1, 2, '2024-03-08 10:00', 5)").arg(Nut)});
         },
         [](Session &s) {
-            s.statement(QStringLiteral("execute procedure sp_wmat_doc_issue_type(3, -1)"));
-            s.statement(QStringLiteral("update waybilllist set checked = 1 where wbillid = 3"));
+            s.statements({QStringLiteral("execute procedure sp_wmat_doc_issue_type(3, -1)"),
+                          QStringLiteral("update waybilllist set checked = 1 where wbillid = 3")});
         });
     EXPECT_TRUE(saved.isEmpty()) << saved.toStdString();
     EXPECT_TRUE(posted.isEmpty()) << posted.toStdString();
@@ -367,14 +374,16 @@ TEST_F(StockServer, TheLastUnitGoesToOneSessionOnly)
 {
     const auto sale = [](int wbillid, int kaid) {
         return [wbillid, kaid](Session &s) {
-            s.statement(QStringLiteral("insert into waybilllist (wbillid, wtype, num, ondate, kaid, currid, onvalue, checked) "
-                                       "values (%1, -1, 'S', '2024-03-09 10:00', %2, 1, 1, 1)").arg(wbillid).arg(kaid));
-            s.statement(QStringLiteral("insert into waybilldet (posid, wbillid, matid, wid, amount) values (%1, %2, %3, 1, 1)")
-                            .arg(wbillid * 100 + 1)
-                            .arg(wbillid)
-                            .arg(Bolt));
-            s.statement(QStringLiteral("insert into wmatturn (posid, sourceid, matid, wid, turntype, ondate, amount) "
-                                       "values (102, %1, %2, 1, -1, '2024-03-09 10:00', 1)").arg(wbillid * 100 + 1).arg(Bolt));
+            s.statements({QStringLiteral("insert into waybilllist (wbillid, wtype, num, ondate, kaid, currid, onvalue, "
+                                         "checked) values (%1, -1, 'S', '2024-03-09 10:00', %2, 1, 1, 1)")
+                              .arg(wbillid)
+                              .arg(kaid),
+                          QStringLiteral("insert into waybilldet (posid, wbillid, matid, wid, amount) "
+                                         "values (%1, %2, %3, 1, 1)").arg(wbillid * 100 + 1).arg(wbillid).arg(Bolt),
+                          QStringLiteral("insert into wmatturn (posid, sourceid, matid, wid, turntype, ondate, amount) "
+                                         "values (102, %1, %2, 1, -1, '2024-03-09 10:00', 1)")
+                              .arg(wbillid * 100 + 1)
+                              .arg(Bolt)});
         };
     };
     const auto [first, second] = inTwoSessions(sale(8, Buyer), sale(9, 23));
@@ -396,15 +405,18 @@ TEST_F(StockServer, ACustomerIsOfferedOnlyWhatWasNotReturnedYet)
 
     const auto returnOf = [](int wbillid, double amount) {
         return [wbillid, amount](Session &s) {
-            s.statement(QStringLiteral("insert into waybilllist (wbillid, wtype, num, ondate, kaid, currid, onvalue, checked) "
-                                       "values (%1, 6, 'R', '2024-03-10 10:00', %2, 1, 1, 1)").arg(wbillid).arg(Buyer));
+            QStringList statements{QStringLiteral("insert into waybilllist (wbillid, wtype, num, ondate, kaid, currid, "
+                                                  "onvalue, checked) values (%1, 6, 'R', '2024-03-10 10:00', %2, 1, 1, 1)")
+                                       .arg(wbillid)
+                                       .arg(Buyer)};
             for (const int posid : {wbillid * 100 + 1, wbillid * 100 + 2})
-                s.statement(QStringLiteral("insert into waybilldet (posid, wbillid, matid, wid, amount) "
-                                           "values (%1, %2, %3, 1, %4)").arg(posid).arg(wbillid).arg(Washer).arg(amount));
-            s.statement(QStringLiteral("insert into retrel (posid, pposid, outposid, dposid) values (%1, 103, 601, %2)")
-                            .arg(wbillid * 100 + 1)
-                            .arg(wbillid * 100 + 2));
-            s.statement(QStringLiteral("execute procedure sp_wmat_return_arrivals(%1)").arg(wbillid));
+                statements.append(QStringLiteral("insert into waybilldet (posid, wbillid, matid, wid, amount) "
+                                                 "values (%1, %2, %3, 1, %4)").arg(posid).arg(wbillid).arg(Washer).arg(amount));
+            statements.append(QStringLiteral("insert into retrel (posid, pposid, outposid, dposid) values (%1, 103, 601, %2)")
+                                  .arg(wbillid * 100 + 1)
+                                  .arg(wbillid * 100 + 2));
+            statements.append(QStringLiteral("execute procedure sp_wmat_return_arrivals(%1)").arg(wbillid));
+            s.statements(statements);
         };
     };
     EXPECT_TRUE(m_session.inTransaction(returnOf(10, 4)).contains(QStringLiteral("Returns of sale position 601")));
@@ -510,13 +522,13 @@ TEST_F(StockServer, AnIncomingWaybillArrivesAndSwitchesBackToExpected)
 {
     const auto [remainBefore, rsvBefore] = restOf(Nut);
     const QString arrived = m_session.inTransaction([](Session &s) {
-        s.statement(QStringLiteral("update waybilllist set checked = 1 where wbillid = 40"));
+        s.execute(QStringLiteral("pWaybillCheck_Set1"), paramsOf({{QStringLiteral("wbillid"), 40}}));
         s.execute(QStringLiteral("pWMatTurn_Ins"), paramsOf({{QStringLiteral("wbillid"), 40}}));
     });
     EXPECT_TRUE(arrived.isEmpty()) << arrived.toStdString();
     EXPECT_EQ(restOf(Nut).first, remainBefore + 3);
     const QString expected = m_session.inTransaction([](Session &s) {
-        s.statement(QStringLiteral("update waybilllist set checked = 0 where wbillid = 40"));
+        s.execute(QStringLiteral("pWaybillCheck_Set0"), paramsOf({{QStringLiteral("wbillid"), 40}}));
         s.execute(QStringLiteral("pWMatTurn_Upd"), paramsOf({{QStringLiteral("wbillid"), 40}, {QStringLiteral("turntype"), 3}}));
     });
     EXPECT_TRUE(expected.isEmpty()) << expected.toStdString();
@@ -656,7 +668,7 @@ TEST_P(IncomingPrices, AreTakenOnlyWhenNotNegative)
         reprice(s, posid, c.price);
         if (!c.posting)
             return;
-        s.statement(QStringLiteral("update waybilllist set checked = 1 where wbillid = 40"));
+        s.execute(QStringLiteral("pWaybillCheck_Set1"), paramsOf({{QStringLiteral("wbillid"), 40}}));
         s.execute(QStringLiteral("pWMatTurn_Ins"), paramsOf({{QStringLiteral("wbillid"), 40}}));
     });
     EXPECT_EQ(answer.contains(QStringLiteral("negative price")), c.refused) << answer.toStdString();
@@ -666,3 +678,165 @@ TEST_P(IncomingPrices, AreTakenOnlyWhenNotNegative)
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, IncomingPrices, ::testing::ValuesIn(incomingPrices));
+
+// A context name the database's code trusts, set by the administrator's
+// console in each way a statement can, and then a write that the name would
+// let past a guard: the console's attachment is marked as its own, so the
+// database refuses each write whatever the console's text checks let through.
+// Through the providers of a session the same writes still go.
+enum class ContextWay { Script, Block, Routine, OtherCase, External };
+
+struct GuardedWrite
+{
+    const char *what;
+    const char *contextName;
+    const char *contextValue;
+    const char *sql;
+};
+
+void PrintTo(const GuardedWrite &c, std::ostream *os)
+{
+    *os << c.what;
+}
+
+constexpr int FrozenInventory = 61;
+constexpr int OpenInventory = 63;
+
+const GuardedWrite guardedWrites[] = {
+    {"a batch's arrivals", "WMAT_WRITER", "stock", "update wmatbatch set arrived = 100 where posid = 103"},
+    {"a change in the commit's list", "WMAT_WRITER", "stock",
+     "insert into wmat_touched (posid, matid, wid, d_arrived) values (103, 3, 1, 50)"},
+    {"a warehouse's kept stock", "WMAT_WRITER", "stock", "update wmatstock set remain = 100 where wid = 1 and matid = 3"},
+    {"a position of an inventory a write-off was made from", "INV_POS_UNMADE", "61",
+     "insert into waybilldet (posid, wbillid, matid, wid, amount) values (6102, 61, 1, 1, 7)"},
+};
+
+class ConsoleMark : public SharedTestServer,
+                    public ::testing::WithParamInterface<std::tuple<ContextWay, GuardedWrite>>
+{
+protected:
+    // The stock's rows, with a posted inventory that a write-off was made
+    // from and an unposted one.
+    static void SetUpTestSuite()
+    {
+        SeedBuilder seed = knownRows();
+        seed.waybill(FrozenInventory, 7, "2024-03-11 10:00").with("num", "INV-61");
+        seed.position(6101, FrozenInventory, Nut, 10, 2);
+        seed.waybill(62, -5, "2024-03-12 10:00").with({{"num", "WO-62"}, {"checked", 0}});
+        seed.link(SeedDocument::waybill(62), SeedDocument::waybill(FrozenInventory));
+        seed.waybill(OpenInventory, 7, "2024-03-11 10:00").with({{"num", "INV-63"}, {"checked", 0}});
+        startSharedServer(seed);
+    }
+
+    // The console's text for the way: the context set, then the write.
+    static QString consoleText(ContextWay way, const GuardedWrite &write)
+    {
+        const QString name = QString::fromLatin1(write.contextName);
+        const QString set = QStringLiteral("rdb$set_context('USER_TRANSACTION', '%1', '%2')")
+                                .arg(way == ContextWay::OtherCase ? name.toLower() : name,
+                                     QString::fromLatin1(write.contextValue));
+        const QString block = QStringLiteral("execute block as declare d integer; begin d = %1; %2; end")
+                                  .arg(set, QString::fromLatin1(write.sql));
+        switch (way) {
+        case ContextWay::Script:
+            return QStringLiteral("update commonparams set ver = ver where %1 in (0, 1);\n%2;")
+                .arg(set, QString::fromLatin1(write.sql));
+        case ContextWay::Block:
+        case ContextWay::OtherCase:
+            return block;
+        case ContextWay::Routine:
+            return QStringLiteral("set term ^ ;\ncreate or alter procedure vt_opens as declare d integer; "
+                                  "begin d = %1; %2; end^\nexecute procedure vt_opens^\nset term ; ^")
+                .arg(set, QString::fromLatin1(write.sql));
+        case ContextWay::External:
+            return QStringLiteral("set term ^ ;\nexecute block as begin execute statement '%1' on external '%2'; "
+                                  "end^\nset term ; ^")
+                .arg(QString(block).replace(u'\'', QStringLiteral("''")), server->databasePath());
+        }
+        return {};
+    }
+
+    // What the console answered: its error, or empty when the text ran.
+    QString send(ContextWay way, const QString &text)
+    {
+        try {
+            if (way == ContextWay::Block || way == ContextWay::OtherCase) {
+                m_session.statement(text);
+                return {};
+            }
+            return m_session.call(QStringLiteral("sql_Script"), {text}).toString();
+        } catch (const rpc::RemoteError &e) {
+            return e.message();
+        }
+    }
+
+    // The kept figures, what the commit has still to count and the frozen
+    // inventory's positions.
+    QString guardedState()
+    {
+        QStringList state;
+        for (const QString &sql : {QStringLiteral("select posid, arrived, expected, issued, reserved from wmatbatch "
+                                                  "order by posid"),
+                                   QStringLiteral("select wid, matid, remain, rsv from wmatstock order by wid, matid"),
+                                   QStringLiteral("select count(*) from wmat_touched"),
+                                   QStringLiteral("select posid, amount from waybilldet where wbillid = %1 order by posid")
+                                       .arg(FrozenInventory)}) {
+            for (const DataRow &row : m_session.select(sql).rows) {
+                for (const QVariant &cell : row)
+                    state.append(cell.toString());
+            }
+            state.append(QStringLiteral("/"));
+        }
+        return state.join(u'|');
+    }
+
+    Session m_session{server->port()};
+};
+
+TEST_P(ConsoleMark, HoldsTheGuardsShutWhateverContextTheConsoleSets)
+{
+    const auto &[way, write] = GetParam();
+    const QString before = guardedState();
+    const QString answer = send(way, consoleText(way, write));
+    EXPECT_FALSE(answer.isEmpty()) << "the write went through";
+    EXPECT_EQ(guardedState(), before);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, ConsoleMark,
+                         ::testing::Combine(::testing::Values(ContextWay::Script, ContextWay::Block, ContextWay::Routine,
+                                                              ContextWay::OtherCase, ContextWay::External),
+                                            ::testing::ValuesIn(guardedWrites)));
+
+TEST_F(ConsoleMark, LetsTheSessionsOwnWritesThrough)
+{
+    const QString posted = m_session.inTransaction([](Session &s) {
+        s.execute(QStringLiteral("pWaybillCheck_Set1"), paramsOf({{QStringLiteral("wbillid"), 40}}));
+        s.execute(QStringLiteral("pWMatTurn_Ins"), paramsOf({{QStringLiteral("wbillid"), 40}}));
+    });
+    EXPECT_TRUE(posted.isEmpty()) << posted.toStdString();
+    const DataPacket arrived = m_session.select(QStringLiteral("select arrived from wmatbatch where posid = 4001"));
+    ASSERT_EQ(arrived.rows.size(), 1);
+    EXPECT_EQ(number(arrived.rows[0][0]), 3);
+    const DataPacket place =
+        m_session.select(QStringLiteral("select remain from wmatstock where wid = 1 and matid = %1").arg(Nut));
+    ASSERT_EQ(place.rows.size(), 1);
+    EXPECT_EQ(number(place.rows[0][0]), 13);
+
+    const auto counted = [](int posid, int matid) {
+        return paramsOf({{QStringLiteral("posid"), posid}, {QStringLiteral("wbillid"), OpenInventory},
+                         {QStringLiteral("matid"), matid}, {QStringLiteral("wid"), 1},
+                         {QStringLiteral("amount"), 1}, {QStringLiteral("price"), 2},
+                         {QStringLiteral("discount"), 1}, {QStringLiteral("nds"), 2},
+                         {QStringLiteral("currid"), 1}, {QStringLiteral("ondate"), QStringLiteral("2024-03-11 10:00")},
+                         {QStringLiteral("ptypeid"), QVariant()}, {QStringLiteral("num"), posid - 6300},
+                         {QStringLiteral("checked"), 0}});
+    };
+    const QString written = m_session.inTransaction([&](Session &s) {
+        s.execute(QStringLiteral("pWaybillDet_InvIns"), counted(6301, Nut));
+        s.execute(QStringLiteral("pWaybillDet_InvIns"), counted(6302, Bolt));
+    });
+    EXPECT_TRUE(written.isEmpty()) << written.toStdString();
+    EXPECT_EQ(m_session.select(QStringLiteral("select posid from waybilldet where wbillid = %1").arg(OpenInventory))
+                  .rows.size(),
+              2);
+}

@@ -570,20 +570,21 @@ TEST_F(DatabaseUpgrade, PaidFiguresOfStoredDocumentsAreWorkedOut)
 TEST_F(DatabaseUpgrade, AFailedUpgradeKeepsTheVersionReachedAndASecondRunCompletes)
 {
     auto c = admin(FailsOnce);
-    script(*c, QStringLiteral("alter table kagent add vt_paid computed by (fn_doc_paid(kaid))"));
+    script(*c, QStringLiteral("create table vt_paid_use (kaid integer, vt_paid computed by (fn_doc_paid(kaid)))"));
     const QString stockViewParameters =
         QStringLiteral("select count(*) from rdb$procedure_parameters where rdb$procedure_name = 'SP_WMAT_VIEW'");
     const int olderParameters = scalar(*c, stockViewParameters).toInt();
 
     EXPECT_EQ(call(*c, QStringLiteral("db_DoUpdate"), {ProgramVersion}).toInt(), -1);
-    EXPECT_TRUE(lastError(*c).contains(QStringLiteral("FN_DOC_PAID (used by KAGENT.VT_PAID)"))) << lastError(*c).toStdString();
+    EXPECT_TRUE(lastError(*c).contains(QStringLiteral("FN_DOC_PAID (used by VT_PAID_USE.VT_PAID)")))
+        << lastError(*c).toStdString();
     EXPECT_EQ(call(*c, QStringLiteral("db_CheckVersion"), {ProgramVersion}).toString(), IntermediateVersion);
     EXPECT_EQ(scalar(*c, QStringLiteral("select count(*) from rdb$relations where rdb$relation_name = 'WMATSTOCK'")).toInt(),
               1)
         << "the tables of the baseline stay";
     EXPECT_EQ(scalar(*c, stockViewParameters).toInt(), olderParameters) << "the code stays as it was";
 
-    script(*c, QStringLiteral("alter table kagent drop vt_paid"));
+    script(*c, QStringLiteral("drop table vt_paid_use"));
     upgrade(*c, ProgramVersion);
 
     expectTheTemplatesSchema(*c);

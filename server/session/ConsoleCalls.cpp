@@ -272,7 +272,7 @@ QVariant ConsoleCalls::sql_Select(const QString &text, bool &capped)
     const SrvAdminSettings settings = currentAdminSettings();
     try {
         noteStatement(QStringLiteral("query"), *query);
-        fb::Attachment database = attachAs(m_state.dbAccount, m_state.dbPath);
+        fb::Attachment &database = m_state.connection->console();
         fb::Transaction transaction(database, fb::Isolation::Snapshot, 0, fb::TransactionAccess::ReadOnly);
         refuseSequenceMovers(transaction, *query);
         ByteCappedPacket rows(settings.consoleByteLimit);
@@ -315,9 +315,10 @@ QString ConsoleCalls::sql_Script(const QString &text)
             refuseGuardBypass(own, guards, statement, QStringLiteral("sql_Script"));
         for (const QString &statement : statements)
             noteStatement(QStringLiteral("script"), statement);
-        fb::Transaction transaction(m_state.connection->attachment());
+        fb::Attachment &console = m_state.connection->console();
+        fb::Transaction transaction(console);
         {
-            const RunningCall::Armed stoppable = m_state.runningCall->arm(m_state.connection->attachment());
+            const RunningCall::Armed stoppable = m_state.runningCall->arm(console);
             for (const QString &statement : statements) {
                 running = statement;
                 executeDirectly(transaction, statement);

@@ -32,12 +32,12 @@ DatabaseGuards readDatabaseGuards(fb::Attachment &database);
 void refuseGuardBypass(fb::Attachment &database, DatabaseGuards &guards, const QString &statement,
                        const QString &method);
 
-// The administrator's SQL console on the session's database. A text that is
-// one query runs read-only, on an attachment of its own, reading at most the
-// row limit and cancelled at the time limit of the server's settings; any
-// other text runs as a script, its statements in one transaction. Every
-// statement is written to the operation log, under the session's user,
-// before it runs.
+// The administrator's SQL console on the session's database, on the console's
+// attachment of the session. A text that is one query runs read-only, reading
+// at most the row limit and cancelled at the time limit of the server's
+// settings; any other text runs as a script, its statements in one
+// transaction. Every statement is written to the operation log, under the
+// session's user, before it runs.
 class ConsoleCalls
 {
 public:

@@ -55,14 +55,6 @@ void refuseCommandText(const QString &commandText)
         throw RemoteError(ErrorCategory::BadArguments, QStringLiteral("command texts are not accepted"));
 }
 
-// A console statement may write anything: it takes the database lock as a
-// change does. Every other list only reads.
-bool runsAnyStatement(const ProviderHeader &header)
-{
-    return std::any_of(header.macros.begin(), header.macros.end(),
-                       [](const MacroRule &rule) { return rule.kind == MacroRule::Statement; });
-}
-
 void setMacroValues(TParams &target, const TParams &given)
 {
     for (const TParam &value : given) {
@@ -267,7 +259,9 @@ QVariant DataCalls::providerRecords(const QString &providerName, int count, cons
     if (!info)
         info = cache.add_provider(providerName, m_state.provTree, m_state.provText);
     std::optional<DbLockGuard> lock;
-    if (runsAnyStatement(info->header)) {
+    // A console statement may write anything: it takes the database lock as a
+    // change does. Every other list only reads.
+    if (info->header.runsAnyStatement()) {
         lock.emplace(m_state.lockDB());
         if (!lock->isHeld())
             throw RemoteError(ErrorCategory::Server, m_state.lastError);

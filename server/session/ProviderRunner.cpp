@@ -192,6 +192,10 @@ void ProviderRunner::checkCall(const TProvInfo &info)
 
 void ProviderRunner::run(TProvInfo &info, const TParams &params, int maxRows, RowSink &sink)
 {
+    if (info.header.runsAnyStatement()) {
+        runOnConsole(info, params, maxRows, sink);
+        return;
+    }
     fb::Statement statement = prepare(info);
     const TParams values = bindValues(info.header, statement.params(), params);
     const RunningCall::Armed stoppable = m_state.runningCall->arm(m_state.connection->attachment());
@@ -201,6 +205,10 @@ void ProviderRunner::run(TProvInfo &info, const TParams &params, int maxRows, Ro
 
 void ProviderRunner::readAll(TProvInfo &info, const TParams &params, rpc::DataPacketEncoder &encoder)
 {
+    if (info.header.runsAnyStatement()) {
+        runOnConsole(info, params, -1, encoder);
+        return;
+    }
     fb::Statement statement = prepare(info);
     const TParams values = bindValues(info.header, statement.params(), params);
     const SessionView view{reservationsFor(info.header), withholdsPurchasePrices(info.header)};
@@ -230,12 +238,34 @@ void ProviderRunner::readAll(TProvInfo &info, const TParams &params, rpc::DataPa
 
 fb::Statement ProviderRunner::prepare(TProvInfo &info)
 {
+    return prepareIn(m_state.connection->transaction(), info);
+}
+
+fb::Statement ProviderRunner::prepareIn(fb::Transaction &transaction, TProvInfo &info)
+{
     checkCall(info);
     listNothingForEmptyLists(info);
     info.query.applyMacros();
     if (SrvDebugLevel() > 10)
         m_state.Trace(QStringLiteral("&"), QStringLiteral("Execute, msg: ") + info.name, 11);
-    return fb::Statement(m_state.connection->transaction(), info.query.SQLText());
+    return fb::Statement(transaction, info.query.SQLText());
+}
+
+// What an administrator types runs apart from the session's own work, on the
+// console's attachment in a transaction of its own: committed when it ran,
+// rolled back when it failed.
+void ProviderRunner::runOnConsole(TProvInfo &info, const TParams &params, int maxRows, RowSink &sink)
+{
+    fb::Attachment &console = m_state.connection->console();
+    fb::Transaction transaction(console);
+    {
+        fb::Statement statement = prepareIn(transaction, info);
+        const TParams values = bindValues(info.header, statement.params(), params);
+        const RunningCall::Armed stoppable = m_state.runningCall->arm(console);
+        runPrepared(info.header, statement, values, {reservationsFor(info.header), withholdsPurchasePrices(info.header)},
+                    sink, maxRows);
+    }
+    transaction.commit();
 }
 
 HeldStock ProviderRunner::reservationsFor(const ProviderHeader &header) const
@@ -360,6 +390,9 @@ LookupColumnsSink::Lookup ProviderRunner::prepareLookup(const ProviderLookup &de
 
 void ProviderRunner::runEachRow(TProvInfo &info, const TParams &params, const DataPacket &rows)
 {
+    if (info.header.runsAnyStatement())
+        throw RemoteError(ErrorCategory::BadArguments,
+                          QStringLiteral("%1 runs on the console's attachment, one statement at a time").arg(info.name));
     checkCall(info);
     listNothingForEmptyLists(info);
     info.query.applyMacros();
@@ -458,7 +491,9 @@ TParams ProviderRunner::describeParams(const TProvInfo &info)
     const QString sql = info.query.substitutedText();
     TParams described;
     try {
-        fb::Transaction transaction(m_state.connection->attachment());
+        // What an administrator types is not even prepared on the session's own attachment.
+        fb::Transaction transaction(info.header.runsAnyStatement() ? m_state.connection->console()
+                                                                   : m_state.connection->attachment());
         described = fb::Statement(transaction, sql).params();
     } catch (const fb::Error &) {
         // Some texts only prepare with their macros filled: name the parameters untyped.

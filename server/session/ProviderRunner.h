@@ -36,7 +36,8 @@ public:
     // Throws RemoteError(AccessDenied) unless the user may run the provider,
     // and RemoteError(BadArguments) when a macro holds what it may not.
     void checkCall(const TProvInfo &info);
-    // Runs the provider in the open transaction, writing its rows into `sink`.
+    // Runs the provider in the open transaction, writing its rows into `sink`;
+    // one whose macro holds any statement runs on the console's attachment.
     void run(TProvInfo &info, const TParams &params, int maxRows, RowSink &sink);
     // Every row of the provider, as run() writes them. A provider that
     // declares parts is read in ranges of its ids side by side on
@@ -45,6 +46,7 @@ public:
     // Executes the provider in the open transaction once per row of `rows`,
     // prepared once: a row's column gives the parameter of its name, `params`
     // the rest. The right and the macros are checked once, before any row.
+    // A provider whose macro holds any statement is refused.
     void runEachRow(TProvInfo &info, const TParams &params, const DataPacket &rows);
     // The parameters the provider's text takes from a client; checked as a run is.
     TParams describeParams(const TProvInfo &info);
@@ -59,6 +61,8 @@ private:
     };
 
     fb::Statement prepare(TProvInfo &info);
+    fb::Statement prepareIn(fb::Transaction &transaction, TProvInfo &info);
+    void runOnConsole(TProvInfo &info, const TParams &params, int maxRows, RowSink &sink);
     HeldStock reservationsFor(const ProviderHeader &header) const;
     bool withholdsPurchasePrices(const ProviderHeader &header);
     void runPrepared(const ProviderHeader &header, fb::Statement &statement, const TParams &values,

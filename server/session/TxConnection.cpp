@@ -1,6 +1,9 @@
 #include "server/session/TxConnection.h"
 
 #include "platform/fb/FbError.h"
+#include "platform/fb/FbStatement.h"
+#include "server/ServerFolders.h"
+#include "server/session/ConsoleAccount.h"
 #include "server/SrvLog.h"
 
 #include <QFileInfo>
@@ -25,20 +28,44 @@ int cachePagesFor(const QString &path)
     return int(std::clamp(filePages + filePages / 4, EngineDefault, Largest));
 }
 
-} // namespace
-
-fb::Attachment attachAs(const DbAccount &account, const QString &path)
+fb::Attachment attachAs(const QString &user, const QString &password, const QString &path)
 {
     fb::ConnectParams params;
     params.database = path;
-    params.user = account.user;
-    params.password = account.password;
+    params.user = user;
+    params.password = password;
     params.cachePages = cachePagesFor(path);
     return fb::Attachment::attach(params);
 }
 
+} // namespace
+
+fb::Attachment attachAs(const DbAccount &account, const QString &path)
+{
+    return attachAs(account.user, account.password, path);
+}
+
+fb::Attachment &TxConnection::console()
+{
+    if (m_console.isOpen())
+        return m_console;
+    prepareConsoleUser(m_attachment, isRemoteDatabase(m_database), m_account.consolePassword);
+    fb::Attachment console = attachAs(ConsoleUser, m_account.consolePassword, m_database);
+    fb::Transaction transaction(console, fb::Isolation::ReadCommitted, 0, fb::TransactionAccess::ReadOnly);
+    const DataPacket user =
+        fb::Statement(transaction, QStringLiteral("select current_user from rdb$database")).execute({}, 1);
+    if (user.rows.isEmpty() || user.rows.first().value(0).toString().trimmed() != ConsoleUser)
+        throw fb::Error(QStringLiteral("the console's attachment is not under its own user"));
+    transaction.commit();
+    m_console = std::move(console);
+    report(QStringLiteral("Connect"), QStringLiteral("console: ") + m_database);
+    return m_console;
+}
+
 void TxConnection::connect()
 {
+    // A console of another database, or of the attachment before, goes with it.
+    closeConsole();
     m_attachment = attachAs(m_account, m_database);
     report(QStringLiteral("Connect"), m_database);
 }
@@ -53,6 +80,7 @@ void TxConnection::disconnect()
         }
         m_transaction.reset();
     }
+    closeConsole();
     m_attachment.detach();
     report(QStringLiteral("Disconnect"), m_database);
 }

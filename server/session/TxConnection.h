@@ -13,6 +13,8 @@ struct DbAccount
 {
     QString user = QStringLiteral("SYSDBA");
     QString password;
+    // The console's user's, on a Firebird server; an embedded database asks none.
+    QString consolePassword;
 };
 
 // An attachment of its own to the database `path` under `account`, for work
@@ -33,8 +35,13 @@ public:
     bool connected() const { return m_attachment.isOpen(); }
     fb::Attachment &attachment() { return m_attachment; }
     void connect();
-    // Rolls back an open transaction first.
+    // Rolls back an open transaction first; closes the console's attachment.
     void disconnect();
+    // The attachment of the administrator's console, under its own user
+    // (ConsoleUser): made at its first use, once that user is ready.
+    fb::Attachment &console();
+    // The console's attachment goes; its next use makes it again.
+    void closeConsole() { m_console.detach(); }
 
     bool inTransaction() const { return m_transaction.has_value(); }
     void startTransaction();
@@ -52,6 +59,7 @@ private:
     DbAccount m_account;
     QString m_database;
     fb::Attachment m_attachment;
+    fb::Attachment m_console;
     std::optional<fb::Transaction> m_transaction;
 };
 

@@ -92,6 +92,8 @@ int UpgradeCalls::db_DoUpdate(const QString &version)
         m_state.LogError(QStringLiteral("db_DoUpdate: other sessions are on the database"), true);
         return -1;
     }
+    // The console's user is granted what the upgrade makes at the console's next use.
+    m_state.connection->closeConsole();
     int answer = -1;
     try {
         answer = upgradeDatabase(version);
@@ -248,7 +250,7 @@ QString UpgradeCalls::db_ExecScript(const QString &sql)
         DatabaseGuards guards = readDatabaseGuards(own);
         for (const ServerScriptStatement &statement : splitServerScript(sql))
             refuseGuardBypass(own, guards, statement.sql, QStringLiteral("db_ExecScript"));
-        if (ExecScript(m_state.connection->attachment(), m_state.dbPath, sql, errText))
+        if (ExecScript(m_state.connection->console(), m_state.dbPath, sql, errText))
             m_state.forgetIdCountersOf(m_state.dbId, QStringLiteral("db_ExecScript"));
         else
             m_state.LogError(QStringLiteral("db_ExecScript: ") + m_state.hideDbPassword(errText), true);

@@ -60,10 +60,10 @@ protected:
     // has reached the engine.
     static bool statementRuns(rpc::Client &watcher)
     {
-        const QString running = QStringLiteral("select count(*) from mon$statements "
-                                               "where mon$state = 1 and mon$attachment_id <> current_connection");
+        const QVariantList running{QStringLiteral("pTestRunning_Get"), -1, 0, QString(),
+                                   QVariant::fromValue(TParams()), QVariant()};
         return eventually([&] {
-            return watcher.call(M::sql_Select, {running}).result.value<DataPacket>().rows.value(0).value(0).toInt() > 0;
+            return watcher.call(M::AS_GetRecords, running).result.value<DataPacket>().rows.value(0).value(0).toInt() > 0;
         });
     }
     // The error answered to the calls sent; nothing when they succeeded.

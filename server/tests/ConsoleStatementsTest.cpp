@@ -171,6 +171,14 @@ INSTANTIATE_TEST_SUITE_P(
         GuardCase{"create or alter procedure p (s varchar(80)) as begin execute statement s; end", false},
         GuardCase{"create trigger t for x after insert as begin execute statement 'select ' || new.a; end", true},
         GuardCase{"execute block as begin execute statement 'select ''it''''s'' from rdb$database'; end", false},
+        GuardCase{"execute block as begin execute statement 'update t set a = 1' on external 'db.fdb'; end", true},
+        GuardCase{"execute block as begin execute statement 'update t set a = 1' ON EXTERNAL DATA SOURCE 'x'; end",
+                  true},
+        GuardCase{"execute block as begin execute statement 'update t set a = 1' as user 'SYSDBA'; end", true},
+        GuardCase{"execute block as begin execute statement 'update t set a = 1' password 'x'; end", true},
+        GuardCase{"execute block as begin execute statement 'update t set a = 1' role 'NONE'; end", true},
+        GuardCase{"create procedure p as begin execute statement 'update t set a = 1' on external 'db.fdb'; end", true},
+        GuardCase{"select 'execute statement x on external y' from rdb$database", false},
         GuardCase{"select rdb$set_context('USER_SESSION', 'VT_FILTER', '0') from rdb$database", false},
         GuardCase{"select rdb$get_context('SYSTEM', 'ENGINE_VERSION') from rdb$database", false},
         GuardCase{"select 'rdb$set_context(x' from rdb$database", false},
@@ -264,8 +272,13 @@ TEST(ContextSetters, AreTheRoutinesThatMaySetAnyNameAndTheirCallers)
         {QStringLiteral("SP_CALLS"), QStringLiteral("begin execute procedure sp_builds('x'); end")},
         {QStringLiteral("SP_WRITER"), QStringLiteral("begin d = rdb$set_context('USER_TRANSACTION', 'WMAT_WRITER', 1); "
                                                      "execute statement 'select 1 from rdb$database'; end")},
+        {QStringLiteral("SP_ELSEWHERE"),
+         QStringLiteral("begin execute statement 'select 1 from rdb$database' on external 'other.fdb'; end")},
+        {QStringLiteral("SP_AS_OWNER"),
+         QStringLiteral("begin execute statement 'select 1 from rdb$database' as user 'SYSDBA' password 'x'; end")},
     };
-    EXPECT_EQ(contextSetters(routines), QSet<QString>({"SP_BUILDS", "SP_NAMES", "SP_CALLS"}));
+    EXPECT_EQ(contextSetters(routines),
+              QSet<QString>({"SP_BUILDS", "SP_NAMES", "SP_CALLS", "SP_ELSEWHERE", "SP_AS_OWNER"}));
 }
 
 struct TriggerCase

@@ -77,6 +77,19 @@ protected:
                                               QVariant()});
     }
 
+    // The answer of the console's statement provider, or its error.
+    static QString console(rpc::Client &c, const QString &sql)
+    {
+        TParams macros;
+        macros.createParam(TFieldType::String, QStringLiteral("sql")).setValue(sql);
+        c.call(QStringLiteral("AS_SetMacros"), {QStringLiteral("pSQL"), QVariant::fromValue(macros)});
+        try {
+            return records(c, QStringLiteral("pSQL")).rows.value(0).value(0).toString().trimmed();
+        } catch (const rpc::RemoteError &e) {
+            return e.message();
+        }
+    }
+
     static bool hasItem(rpc::Client &c, int id)
     {
         TParams params;
@@ -133,6 +146,18 @@ TYPED_TEST(DatabaseLocation, ATransactionEndsAsAWhole)
     EXPECT_THROW(this->insert(*c, 1, QStringLiteral("a key that exists")), rpc::RemoteError);
     c->call(QStringLiteral("Commit"));
     EXPECT_FALSE(this->hasItem(*c, 8103)) << "a failed call leaves nothing of its transaction";
+}
+
+// The console runs under its own user wherever the database is, which may
+// read and write the data but write no kept stock figure.
+TYPED_TEST(DatabaseLocation, TheConsoleRunsUnderItsOwnUser)
+{
+    auto c = this->admin();
+    this->insert(*c, 8201, QStringLiteral("seen by the console"));
+    EXPECT_EQ(this->console(*c, QStringLiteral("select current_user from rdb$database")), QStringLiteral("VT_CONSOLE"));
+    EXPECT_EQ(this->console(*c, QStringLiteral("select name from vt_test_items where id = 8201")),
+              QStringLiteral("seen by the console"));
+    EXPECT_TRUE(this->console(*c, QStringLiteral("delete from wmatbatch")).contains(QStringLiteral("no permission")));
 }
 
 } // namespace

@@ -12,17 +12,9 @@
 
 namespace {
 
-void runSql(TdnSocketConnection &admin, const QString &statement)
+QString groupInsert(int grpid, int pid)
 {
-    auto sql = dataSet(admin, QStringLiteral("pSQL"));
-    sql->Macros().createParam(TFieldType::String, QStringLiteral("sql")).setValue(statement);
-    sql->execute();
-}
-
-void insertGroup(TdnSocketConnection &admin, int grpid, int pid)
-{
-    runSql(admin,
-           QStringLiteral("insert into matgroup (grpid, pid, name) values (%1, %2, 'group %1')").arg(grpid).arg(pid));
+    return QStringLiteral("insert into matgroup (grpid, pid, name) values (%1, %2, 'group %1');\n").arg(grpid).arg(pid);
 }
 
 // Goods groups: 1 a root naming itself, 2 and 3 under it, 4 under 2; 5 a root
@@ -32,16 +24,16 @@ class TreeLinksOnServer : public SharedTestServer
 protected:
     static void SetUpTestSuite()
     {
-        SharedTestServer::SetUpTestSuite();
-        const auto admin = logIn(*server, TestServer::AdminLogin, TestServer::AdminPassword);
+        server = new TestServer;
+        QString script;
         const std::pair<int, int> groups[]{{3, 1}, {1, 1}, {4, 2}, {2, 1}, {5, 5}, {9, 98}};
         for (const auto &[grpid, pid] : groups)
-            insertGroup(*admin, grpid, pid);
-        // The database refuses a loop; one made past its trigger stands for damaged data.
-        runSql(*admin, QStringLiteral("alter trigger trg_matgroup_cycle inactive"));
-        insertGroup(*admin, 60, 61);
-        insertGroup(*admin, 61, 60);
-        runSql(*admin, QStringLiteral("alter trigger trg_matgroup_cycle active"));
+            script += groupInsert(grpid, pid);
+        // The database refuses a loop; one that its owner made past its trigger stands for damaged data.
+        script += QStringLiteral("alter trigger trg_matgroup_cycle inactive;\n") + groupInsert(60, 61)
+                  + groupInsert(61, 60) + QStringLiteral("alter trigger trg_matgroup_cycle active;\n");
+        server->runScript(script);
+        server->start();
         viewer = logIn(*server, TestServer::ViewerLogin, TestServer::ViewerPassword).release();
     }
     static void TearDownTestSuite()

@@ -115,14 +115,14 @@ protected:
         return statement->field(0)->value();
     }
     void run(const QString &sql) { adminStatement(*admin, sql, false); }
+    // Read by the session's provider: in its transaction when one is open.
     double saldo(TdnSocketConnection &session, int kaID, const QDateTime &moment)
     {
-        return adminStatement(session,
-                              QStringLiteral("select saldo from sp_ka_saldo(%1, '%2')")
-                                  .arg(kaID)
-                                  .arg(moment.toString(QStringLiteral("yyyy-MM-dd hh:mm:ss"))),
-                              true)
-            .toDouble();
+        auto balance = dataSet(session, QStringLiteral("pKA_GetSaldo"));
+        balance->params().createParam(TFieldType::Integer, QStringLiteral("kaid")).setValue(kaID);
+        balance->params().createParam(TFieldType::DateTime, QStringLiteral("ondate")).setValue(moment);
+        balance->open();
+        return balance->field(0)->asFloat();
     }
     double saldo(int kaID, const QDateTime &moment) { return saldo(*admin, kaID, moment); }
 
@@ -364,13 +364,21 @@ TEST_F(PartnerFunServer, DocumentDatesSpanThePostedDocuments)
 
 TEST_F(PartnerFunServer, WithoutPostedDocumentsBothDatesAreToday)
 {
-    TrStart(own());
-    adminStatement(own(), QStringLiteral("update waybilllist set checked = 0"), false);
-    adminStatement(own(), QStringLiteral("update paydoc set checked = 0"), false);
+    const QString waybills =
+        adminStatement(*admin, QStringLiteral("select list(wbillid) from waybilllist where checked = 1"), true).toString();
+    const QString payments =
+        adminStatement(*admin, QStringLiteral("select list(paydocid) from paydoc where checked = 1"), true).toString();
+    const auto setPosted = [&](int checked) {
+        run(QStringLiteral("execute block as begin update waybilllist set checked = %1 where wbillid in (%2); "
+                           "update paydoc set checked = %1 where paydocid in (%3); end")
+                .arg(checked)
+                .arg(waybills, payments));
+    };
+    setPosted(0);
     const QDateTime today(QDate::currentDate(), QTime(0, 0));
     EXPECT_EQ(GetMinDocDate(own()), today);
     EXPECT_EQ(GetMaxDocDate(own()), today);
-    TrRollback(own());
+    setPosted(1);
     EXPECT_EQ(GetMinDocDate(own()), at(3, 20, 10));
 }
 

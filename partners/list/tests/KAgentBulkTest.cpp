@@ -63,7 +63,24 @@ struct BulkSeed
     }
 };
 
-using BulkOperations = KAgentListTest<BulkSeed>;
+class BulkOperations : public KAgentListTest<BulkSeed>
+{
+protected:
+    // Its owner makes the database refuse to delete Kept Ltd for another
+    // reason than documents, before the server starts: the console may not.
+    static void SetUpTestSuite()
+    {
+        server = new TestServer;
+        server->runScript(BulkSeed::seed().script());
+        server->runScript(QStringLiteral("create exception e_test_kept 'kept for the test';\n"
+                                         "set term ^ ;\n"
+                                         "create trigger trg_test_kept for kagent before delete as begin "
+                                         "if (old.kaid = %1) then exception e_test_kept; end^\n"
+                                         "set term ; ^\n")
+                              .arg(Kept));
+        server->start();
+    }
+};
 
 double balanceOf(TdnSocketConnection &connection, int kaid)
 {
@@ -97,14 +114,10 @@ TEST_F(BulkOperations, ANewDefaultEnterpriseIsSetWhateverTheAnswerToALaterFailur
     ExecuteProvider(*admin, QStringLiteral("pKAgent_SetDefAll"));
     ExecuteProvider(*admin, QStringLiteral("pKAgent_SetDef"), {{QStringLiteral("kaid"), Delta}, {QStringLiteral("def"), 1}});
     // A refusal for another reason than documents: the database keeps Kept Ltd.
-    run(QStringLiteral("create or alter exception e_test_kept 'kept for the test'"));
-    run(QStringLiteral("create or alter trigger trg_test_kept for kagent before delete as begin "
-                       "if (old.kaid = %1) then exception e_test_kept; end").arg(Kept));
     TfmKAgent &enterprises = openOnKind(5);
     select({Delta, Kept});
     answer({mrYes, mrNo});
     enterprises.aDel->trigger();
-    run(QStringLiteral("drop trigger trg_test_kept"));
     EXPECT_FALSE(exists(Delta));
     EXPECT_TRUE(exists(Kept));
     ASSERT_EQ(messages.size(), 2);
