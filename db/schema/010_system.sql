@@ -11,7 +11,7 @@ create table commonparams (
   constraint ck_commonparams_chargetype check (chargetype in (0, 1))
 );
 
-insert into commonparams (ver) values ('3.0.51');
+insert into commonparams (ver) values ('3.1.0');
 
 /* Accounts that may log in. pass holds an Argon2id hash string, which the
    server makes of the password a client sends; null means no password has

@@ -288,9 +288,9 @@ TEST_F(VersionCheckOnServer, AnEqualVersionSaysNothing)
 
 TEST_F(VersionCheckOnServer, AnOlderProgramIsToldAndGoesOn)
 {
-    startWithDatabaseVersion("3.1.0");
+    startWithDatabaseVersion("3.2.0");
     EXPECT_EQ(logIn(TestServer::ViewerLogin, TestServer::ViewerPassword), lrDone);
-    EXPECT_EQ(messageTexts(), QStringList{QStringLiteral("The database (version 3.1.0) is newer than this program. "
+    EXPECT_EQ(messageTexts(), QStringList{QStringLiteral("The database (version 3.2.0) is newer than this program. "
                                                          "Please install the new version of the program.")});
     EXPECT_TRUE(shell.upgradeQuestions.isEmpty());
 }
