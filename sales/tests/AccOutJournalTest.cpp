@@ -336,14 +336,15 @@ TEST_F(AccOutJournal, CommandsWhoseWindowOrPrinterThisBuildLacksSayWhy)
     standOn(Undated25);
     const QString notInBuild = GetLangText(QStringLiteral("Common"), QStringLiteral("NotInBuild"));
     const std::pair<QAction *, QString> off[]{
-        {journal.aNew, notInBuild},         {journal.aProperties, notInBuild},
-        {journal.aPatternInsert, notInBuild}, {journal.aAddTaxWB, notInBuild},
+        {journal.aAddTaxWB, notInBuild},
         {journal.aPrint, DocumentPrinterMissingText()},
     };
     for (const auto &[action, why] : off) {
         EXPECT_FALSE(action->isEnabled()) << action->objectName().toStdString();
         EXPECT_EQ(action->toolTip(), why) << action->objectName().toStdString();
     }
+    for (QAction *built : {journal.aNew, journal.aProperties, journal.aPatternInsert})
+        EXPECT_TRUE(built->isEnabled()) << built->objectName().toStdString();
 }
 
 } // namespace

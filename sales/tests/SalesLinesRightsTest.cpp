@@ -74,7 +74,8 @@ SeedBuilder salesDocuments()
 
 // A provider read for one document: the ids it names in `column`, for the
 // user who may view the document's journal and for one who may view only
-// outgoing waybills (nothing when he is refused).
+// outgoing waybills (nothing when he is refused): the waybill that ships an
+// invoice or order takes over its batches and further taxes.
 struct LinesCase
 {
     const char *name;
@@ -122,11 +123,11 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         LinesCase{"InvoiceGoods", "pWaybillDet_GetOut", "posid", Invoice, {InvoiceGoods}, {}},
         LinesCase{"InvoiceServices", "pWaybillSvc_Get", "posid", Invoice, {InvoiceService}, {}},
-        LinesCase{"InvoiceTaxes", "pWaybillDet_GetTaxes", "posid", Invoice, {InvoiceGoods}, {}},
+        LinesCase{"InvoiceTaxes", "pWaybillDet_GetTaxes", "posid", Invoice, {InvoiceGoods}, {InvoiceGoods}},
         LinesCase{"InvoiceBatches", "pWMatTurnOut_Get", "sourceid", Invoice, {InvoiceGoods}, {InvoiceGoods}},
         LinesCase{"OrderGoods", "pWaybillDet_GetOut", "posid", Order, {OrderGoods}, {}},
         LinesCase{"OrderServices", "pWaybillSvc_Get", "posid", Order, {OrderService}, {}},
-        LinesCase{"OrderTaxes", "pWaybillDet_GetTaxes", "posid", Order, {OrderGoods}, {}}),
+        LinesCase{"OrderTaxes", "pWaybillDet_GetTaxes", "posid", Order, {OrderGoods}, {OrderGoods}}),
     [](const ::testing::TestParamInfo<LinesCase> &info) { return std::string(info.param.name); });
 
 } // namespace
