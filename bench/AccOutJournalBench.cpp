@@ -17,7 +17,6 @@
 #include "sales/frames/fAccOut.h"
 #include "testsupport/seed/SeedBuilder.h"
 
-#include <QApplication>
 
 namespace {
 
@@ -75,7 +74,7 @@ int showMarch(TfmAccOut &journal)
     journal.panFilter->prdMain->SetFromDate(QDateTime(QDate(2024, 3, 1), QTime(0, 0)));
     journal.panFilter->prdMain->SetToDate(QDateTime(QDate(2024, 3, 31), QTime(0, 0)));
     journal.DoRefresh(0, 0);
-    QApplication::processEvents();
+    journal.repaint();
     return journal.cdsMain->recordCount();
 }
 

@@ -17,6 +17,7 @@
 #include <QElapsedTimer>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTest>
 #include <cstdio>
 #include <stdexcept>
 #include <vector>
@@ -47,13 +48,8 @@ QString batchesFrom(int first)
 
 void waitUntil(const char *what, const std::function<bool()> &ready)
 {
-    QElapsedTimer waited;
-    waited.start();
-    while (!ready()) {
-        if (waited.elapsed() > ReadyWaitMs)
-            throw std::runtime_error(std::string("the dialog did not get ready: ") + what);
-        QApplication::processEvents(QEventLoop::AllEvents, 50);
-    }
+    if (!QTest::qWaitFor(ready, ReadyWaitMs))
+        throw std::runtime_error(std::string("the dialog did not get ready: ") + what);
 }
 
 // A new invoice of the goods from `first` on, confirmed: the time of the save
@@ -87,7 +83,8 @@ int openInvoice(int id)
     dialog.SetOnDate(QDateTime::currentDateTime());
     dialog.setid(id);
     dialog.show();
-    QApplication::processEvents();
+    if (!QTest::qWaitForWindowExposed(&dialog))
+        throw std::runtime_error("the stored invoice's dialog was never shown");
     dialog.GetSummAll();
     return dialog.Doc.mdDet.recordCount();
 }
